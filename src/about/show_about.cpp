@@ -1,0 +1,7 @@
+#include "control/tavrix.h"
+
+namespace tavrix {
+
+void Tavrix::ShowAbout() {}
+
+}  // namespace tavrix

@@ -1,0 +1,48 @@
+#pragma once
+// The one exception type of the control: a runtime error with its number and
+// the platform's standard text for that number.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace tavrix {
+
+namespace err {
+inline constexpr int InvalidProcedureCall = 5;
+inline constexpr int Overflow = 6;
+inline constexpr int OutOfMemory = 7;
+inline constexpr int SubscriptOutOfRange = 9;
+inline constexpr int TypeMismatch = 13;
+inline constexpr int FileNotFound = 53;
+inline constexpr int DiskFull = 61;
+inline constexpr int InputPastEndOfFile = 62;
+inline constexpr int BadRecordNumber = 63;
+inline constexpr int PermissionDenied = 70;
+inline constexpr int PathFileAccessError = 75;
+inline constexpr int ControlArrayElementMissing = 340;
+inline constexpr int SetNotSupportedAtRuntime = 382;
+inline constexpr int GetNotSupportedAtRuntime = 393;
+inline constexpr int CannotCreateObject = 429;
+inline constexpr int NoSuchMember = 438;
+inline constexpr int WrongArgumentCount = 450;
+inline constexpr int InvalidPicture = 481;
+}  // namespace err
+
+// The platform's standard description of an error number ("" for numbers it
+// has no text for).
+std::string standardErrorText(int number);
+
+class RuntimeError : public std::runtime_error {
+public:
+    explicit RuntimeError(int number);
+    RuntimeError(int number, const std::string& description);
+    int number() const noexcept { return number_; }
+    std::string description() const { return what(); }
+
+private:
+    int number_;
+};
+
+[[noreturn]] void raise(int number);
+
+}  // namespace tavrix

@@ -1,0 +1,28 @@
+#pragma once
+// Automation strings are UTF-16. Bytes from files become characters one for one
+// through Windows-1252, with its five undefined bytes mapped to the C1 controls
+// of the same value so that every byte survives a round trip.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tavrix {
+
+using Text = std::u16string;
+
+char16_t byteToChar(std::uint8_t byte);
+// The byte of a character, or '?' for a character the code page does not have.
+std::uint8_t charToByte(char16_t ch);
+
+Text bytesToText(std::span<const std::uint8_t> bytes);
+std::string textToBytes(std::u16string_view text);
+
+// UTF-8 for the command-line host and JSON; lone surrogates become U+FFFD.
+std::string toUtf8(std::u16string_view text);
+Text fromUtf8(std::string_view utf8);
+
+// A text built from an ASCII literal.
+Text ascii(std::string_view s);
+
+}  // namespace tavrix

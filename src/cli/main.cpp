@@ -1,0 +1,56 @@
+// tavrix: the command-line host of the Tavrix control.
+#include <functional>
+#include <iostream>
+#include <string_view>
+
+#include "cli/cli_host.h"
+
+namespace {
+
+using Command = int (*)(tavrix::linux_platform::LinuxPlatform&, const tavrix::cli::Args&);
+
+struct CommandEntry {
+    std::string_view name;
+    Command run;
+};
+
+constexpr CommandEntry kCommands[] = {
+    {"read", tavrix::cli::readCommand},
+    {"save", tavrix::cli::saveCommand},
+    {"tcon", tavrix::cli::tconCommand},
+};
+
+int usage() {
+    std::cerr << "usage: tavrix read [--json] [--no-trim] [FILE...]\n"
+                 "       tavrix save FILE [--song S] [--artist S] [--album S] [--year S]\n"
+                 "                        [--comment S] [--genre S] [--track N] [--no-read]\n"
+                 "       tavrix tcon TEXT\n"
+                 "Without a command, tavrix reads its demo file.\n";
+    return tavrix::cli::kUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tavrix::cli::Args args(argv + 1, argv + argc);
+    std::string name = "read";
+    if (!args.empty()) {
+        name = args.front();
+        args.erase(args.begin());
+    }
+    if (name == "--help" || name == "-h") {
+        usage();
+        return tavrix::cli::kOk;
+    }
+    for (const auto& command : kCommands) {
+        if (command.name != name) continue;
+        try {
+            tavrix::linux_platform::LinuxPlatform platform;
+            return command.run(platform, args);
+        } catch (const tavrix::RuntimeError& e) {
+            tavrix::cli::printRuntimeError(std::cerr, e);
+            return tavrix::cli::kFailed;
+        }
+    }
+    return usage();
+}

@@ -1,0 +1,78 @@
+#include <iostream>
+
+#include "cli/cli_host.h"
+#include "cli/file_report.h"
+
+namespace tavrix::cli {
+
+void printRuntimeError(std::ostream& out, const RuntimeError& e) {
+    out << "Error " << e.number() << ": " << e.description() << '\n';
+}
+
+namespace {
+
+struct ReadOptions {
+    bool json = false;
+    bool trim = true;
+    std::vector<std::string> files;
+};
+
+bool parseReadOptions(const Args& args, ReadOptions& options) {
+    for (const std::string& arg : args) {
+        if (arg == "--json")
+            options.json = true;
+        else if (arg == "--no-trim")
+            options.trim = false;
+        else if (arg.starts_with("--"))
+            return false;
+        else
+            options.files.push_back(arg);
+    }
+    if (options.files.empty()) options.files.push_back(TAVRIX_DEMO_FILE);
+    return true;
+}
+
+}  // namespace
+
+int readCommand(linux_platform::LinuxPlatform& platform, const Args& args) {
+    ReadOptions options;
+    if (!parseReadOptions(args, options)) {
+        std::cerr << "usage: tavrix read [--json] [--no-trim] [FILE...]\n";
+        return kUsage;
+    }
+    RunTimeContainer container;
+    Json all = Json::array();
+    bool anyFailed = false;
+    for (const std::string& file : options.files) {
+        Tavrix control(platform.platform());
+        control.setContainer(&container);
+        EventRecorder events;
+        control.advise(&events);
+        control.InitProperties();
+        control.put_Trim(toVBool(options.trim));
+        control.put_Filename(fromUtf8(file));
+        ReadOutcome outcome;
+        try {
+            control.Read();
+        } catch (const RuntimeError& e) {
+            outcome.error = e;
+        }
+        outcome.events = events.errors;
+        const FileReport report = makeReport(control, outcome);
+        if (report.error) {
+            anyFailed = true;
+            std::cerr << file << ": ";
+            printRuntimeError(std::cerr, *report.error);
+        }
+        if (options.json) {
+            all.push_back(report.properties);
+        } else {
+            if (&file != &options.files.front()) std::cout << '\n';
+            printListing(std::cout, report.properties);
+        }
+    }
+    if (options.json) std::cout << (all.size() == 1 ? all.front() : all).dump(2) << '\n';
+    return anyFailed ? kFailed : kOk;
+}
+
+}  // namespace tavrix::cli

@@ -1,0 +1,75 @@
+#pragma once
+// The members of the control. Every property keeps its value in the member of
+// the same name; the phases of Read and Save work on this state directly.
+#include <array>
+#include <cstdint>
+
+#include "automation/checked.h"
+#include "automation/text.h"
+#include "control/frame_list.h"
+#include "frames/genre_table.h"
+#include "pictures/picture.h"
+
+namespace tavrix {
+
+enum propMode : std::int32_t { modeStereo = 0, modeJointStereo = 1, modeDualChannel = 2, modeMono = 3 };
+enum propEmphasis : std::int32_t { emphasisNone = 0, emphasis5015ms = 1, emphasisCCITTj17 = 2 };
+enum propHaveTag : std::int32_t { tagNone = 0, tagID3v1 = 1, tagID3v2 = 2, tagID3Both = 3 };
+
+struct PictureSlot {
+    PictureRef picture;
+    Text description;
+};
+
+inline constexpr int kPictureSlotCount = 21;
+
+struct TavrixState {
+    GenreTable GenreNames;
+    FrameList TextFrames;
+    FrameList UDTextFrames;
+    FrameList UFIDFrames;
+    FrameList LinkFrames;
+    FrameList UDLinkFrames;
+    FrameList InvolvedPeopleList;
+    Text MCDIData;
+    Integer PictureID = 0;
+    PictureRef StoredPicture;  // null until the defaults or a saved form set it
+    Text PictureDescription;
+    VBool Trim = VFalse;
+    Integer Length = 0;
+    Text Artist;
+    Text Song;
+    Text Album;
+    Text Year;
+    Text Comment;
+    Text Genre;
+    Integer Track = 0;
+    Long HaveTag = tagNone;
+    Long Emphasis = emphasisNone;
+    Text Filename;
+    Integer MPEGVersion = 0;
+    Integer Layer = 0;
+    Integer Bitrate = 0;
+    Long Frequency = 0;
+    Long Mode = modeStereo;
+    VBool Copyright = VFalse;
+    VBool Original = VFalse;
+    VBool PrivateBit = VFalse;
+
+    std::array<PictureSlot, kPictureSlotCount> Picture1;
+    PictureSlot picEmpty;
+
+    TavrixState();
+};
+
+// The slot of the given index; any other index names no slot (error 340).
+PictureSlot& pictureSlot(TavrixState& state, std::int32_t index);
+const PictureSlot& pictureSlot(const TavrixState& state, std::int32_t index);
+
+// Empties the tag results; keeps Filename, Trim, StoredPicture and the genres.
+void clearTagResults(TavrixState& state);
+
+// The creation-time defaults of a newly placed control.
+void applyCreationDefaults(TavrixState& state, PictureRef emptyPicture);
+
+}  // namespace tavrix

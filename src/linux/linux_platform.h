@@ -1,0 +1,24 @@
+#pragma once
+// The Linux platform: every interface the core needs, ready to hand to a control.
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace tavrix::linux_platform {
+
+class LinuxPlatform {
+public:
+    LinuxPlatform();
+    ~LinuxPlatform();
+    LinuxPlatform(const LinuxPlatform&) = delete;
+    LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+
+    Platform& platform() { return *platform_; }
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<Platform> platform_;
+};
+
+}  // namespace tavrix::linux_platform

@@ -1,0 +1,121 @@
+#include "linux/posix_file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "automation/runtime_error.h"
+
+namespace tavrix::linux_platform {
+
+int errorNumberFor(int e) {
+    switch (e) {
+        case ENOENT:
+        case ENOTDIR:
+            return err::FileNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return err::PermissionDenied;
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+            return err::DiskFull;
+        case ENOMEM:
+            return err::OutOfMemory;
+        default:
+            return err::PathFileAccessError;
+    }
+}
+
+namespace {
+
+[[noreturn]] void raiseErrno() { raise(errorNumberFor(errno)); }
+
+class PosixFile final : public OpenFile {
+public:
+    explicit PosixFile(int fd) : fd_(fd) {}
+    ~PosixFile() override { ::close(fd_); }
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+
+    std::int64_t length() override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) raiseErrno();
+        return st.st_size;
+    }
+
+    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+                                      static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                raiseErrno();
+            }
+            if (n == 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+
+    void writeAt(std::int64_t offset, std::span<const std::uint8_t> data) override {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
+                                       static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                raiseErrno();
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    void resize(std::int64_t newLength) override {
+        if (::ftruncate(fd_, static_cast<off_t>(newLength)) != 0) raiseErrno();
+    }
+
+private:
+    int fd_;
+};
+
+std::unique_ptr<OpenFile> openWith(const Text& path, int flags) {
+    const std::string native = toUtf8(path);
+    // A path with a NUL character names no file.
+    if (native.find('\0') != std::string::npos) raise(err::FileNotFound);
+    int fd;
+    do {
+        fd = ::open(native.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) raiseErrno();
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        raise(err::PathFileAccessError);
+    }
+    return std::make_unique<PosixFile>(fd);
+}
+
+}  // namespace
+
+std::unique_ptr<OpenFile> PosixFileAccess::openForReading(const Text& path) {
+    return openWith(path, O_RDONLY);
+}
+
+std::unique_ptr<OpenFile> PosixFileAccess::openForUpdate(const Text& path) {
+    return openWith(path, O_RDWR);
+}
+
+std::unique_ptr<OpenFile> PosixFileAccess::openForWriting(const Text& path) {
+    return openWith(path, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+void PosixFileAccess::remove(const Text& path) {
+    if (::unlink(toUtf8(path).c_str()) != 0) raiseErrno();
+}
+
+}  // namespace tavrix::linux_platform

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/file_access.h"
+
+namespace tavrix::linux_platform {
+
+class PosixFileAccess final : public FileAccess {
+public:
+    std::unique_ptr<OpenFile> openForReading(const Text& path) override;
+    std::unique_ptr<OpenFile> openForUpdate(const Text& path) override;
+    std::unique_ptr<OpenFile> openForWriting(const Text& path) override;
+    void remove(const Text& path) override;
+};
+
+// The runtime error number for an errno value.
+int errorNumberFor(int errnoValue);
+
+}  // namespace tavrix::linux_platform

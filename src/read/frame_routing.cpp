@@ -1,0 +1,130 @@
+#include "read/frame_routing.h"
+
+#include <algorithm>
+
+#include "automation/runtime_error.h"
+#include "control/tavrix_state.h"
+
+namespace tavrix {
+
+const std::array<RouteEntry, 51> kFrameRoutes{{
+    {"TALB", FrameRoute::TextInformation}, {"TBPM", FrameRoute::TextInformation}, {"TCOM", FrameRoute::TextInformation},
+    {"TCON", FrameRoute::TextInformation}, {"TCOP", FrameRoute::TextInformation}, {"TDAT", FrameRoute::TextInformation},
+    {"TDLY", FrameRoute::TextInformation}, {"TENC", FrameRoute::TextInformation}, {"TEXT", FrameRoute::TextInformation},
+    {"TFLT", FrameRoute::TextInformation}, {"TIME", FrameRoute::TextInformation}, {"TIT1", FrameRoute::TextInformation},
+    {"TIT2", FrameRoute::TextInformation}, {"TIT3", FrameRoute::TextInformation}, {"TKEY", FrameRoute::TextInformation},
+    {"TLAN", FrameRoute::TextInformation}, {"TLEN", FrameRoute::TextInformation}, {"TMED", FrameRoute::TextInformation},
+    {"TOAL", FrameRoute::TextInformation}, {"TOFN", FrameRoute::TextInformation}, {"TOLY", FrameRoute::TextInformation},
+    {"TOPE", FrameRoute::TextInformation}, {"TORY", FrameRoute::TextInformation}, {"TOWN", FrameRoute::TextInformation},
+    {"TPE1", FrameRoute::TextInformation}, {"TPE2", FrameRoute::TextInformation}, {"TPE3", FrameRoute::TextInformation},
+    {"TPE4", FrameRoute::TextInformation}, {"TPOS", FrameRoute::TextInformation}, {"TPUB", FrameRoute::TextInformation},
+    {"TRCK", FrameRoute::TextInformation}, {"TRDA", FrameRoute::TextInformation}, {"TRSN", FrameRoute::TextInformation},
+    {"TRSO", FrameRoute::TextInformation}, {"TSIZ", FrameRoute::TextInformation}, {"TSRC", FrameRoute::TextInformation},
+    {"TSSE", FrameRoute::TextInformation}, {"TYER", FrameRoute::TextInformation},
+    {"TXXX", FrameRoute::UserText},
+    {"UFID", FrameRoute::UniqueFileId},
+    {"WCOM", FrameRoute::Link}, {"WCOP", FrameRoute::Link}, {"WOAF", FrameRoute::Link},
+    {"WOAR", FrameRoute::Link}, {"WOAS", FrameRoute::Link}, {"WORS", FrameRoute::Link},
+    {"WPAY", FrameRoute::Link}, {"WPUB", FrameRoute::Link},
+    {"WXXX", FrameRoute::UserLink},
+    {"IPLS", FrameRoute::InvolvedPeople},
+    {"MCDI", FrameRoute::MusicCdId},
+}};
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+const RouteEntry* findRoute(const FrameRecord& record) {
+    const auto it = std::find_if(kFrameRoutes.begin(), kFrameRoutes.end(),
+                                 [&](const RouteEntry& e) { return record.is(e.frameId); });
+    return it == kFrameRoutes.end() ? nullptr : &*it;
+}
+
+Text frameIdText(const FrameRecord& record) { return bytesToText(record.FrameID); }
+
+// The encoding byte; an empty frame has none to test.
+std::uint8_t encodingByte(Bytes data) {
+    if (data.empty()) raise(err::InvalidProcedureCall);
+    return data[0];
+}
+
+// Where the first zero byte stands, or npos.
+std::size_t firstZero(Bytes s) {
+    const auto it = std::find(s.begin(), s.end(), std::uint8_t{0});
+    return it == s.end() ? Text::npos : static_cast<std::size_t>(it - s.begin());
+}
+
+// The part after the first zero byte; the whole string when there is none.
+Bytes afterFirstZero(Bytes s) {
+    const std::size_t zero = firstZero(s);
+    return zero == Text::npos ? s : s.subspan(zero + 1);
+}
+
+// The part before the first zero byte; error 5 when there is none.
+Bytes beforeFirstZero(Bytes s) {
+    const std::size_t zero = firstZero(s);
+    if (zero == Text::npos) raise(err::InvalidProcedureCall);
+    return s.first(zero);
+}
+
+// {description, value} of TXXX, WXXX and UFID: the value is set first, so a
+// split that fails leaves the entry with its value and an empty label.
+void appendSplit(FrameList& list, Bytes s) {
+    FrameEntry& entry = list.append();
+    entry.Value = bytesToText(afterFirstZero(s));
+    entry.Label = bytesToText(beforeFirstZero(s));
+}
+
+}  // namespace
+
+void ParseInvolvedPeople(FrameList& list, Bytes remaining) {
+    list.recreate();
+    do {
+        FrameEntry& entry = list.append();
+        entry.Label = bytesToText(beforeFirstZero(remaining));
+        remaining = remaining.subspan(firstZero(remaining) + 1);
+        entry.Value = bytesToText(beforeFirstZero(remaining));
+        remaining = remaining.subspan(firstZero(remaining) + 1);
+    } while (!remaining.empty());
+}
+
+void routeFrames(TavrixState& s, const FrameTable& table) {
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        const FrameRecord& record = table[i];
+        const RouteEntry* route = findRoute(record);
+        if (!route) continue;
+        const Bytes data = record.Data;
+        switch (route->route) {
+            case FrameRoute::TextInformation: {
+                FrameEntry& entry = s.TextFrames.append();
+                entry.Label = frameIdText(record);
+                if (encodingByte(data) == 0) entry.Value = bytesToText(data.subspan(1));
+                break;
+            }
+            case FrameRoute::UserText:
+                if (encodingByte(data) == 0) appendSplit(s.UDTextFrames, data.subspan(1));
+                break;
+            case FrameRoute::UniqueFileId:
+                appendSplit(s.UFIDFrames, data);
+                break;
+            case FrameRoute::Link: {
+                FrameEntry& entry = s.LinkFrames.append();
+                entry.Value = bytesToText(data);
+                entry.Label = frameIdText(record);
+                break;
+            }
+            case FrameRoute::UserLink:
+                if (encodingByte(data) == 0) appendSplit(s.UDLinkFrames, data.subspan(1));
+                break;
+            case FrameRoute::InvolvedPeople:
+                if (encodingByte(data) == 0) ParseInvolvedPeople(s.InvolvedPeopleList, data.subspan(1));
+                break;
+            case FrameRoute::MusicCdId:
+                s.MCDIData = bytesToText(data);
+                break;
+        }
+    }
+}
+
+}  // namespace tavrix

@@ -1,0 +1,40 @@
+#include "read/frame_table.h"
+
+#include "pictures/apic_extraction.h"
+#include "read/read_context.h"
+
+namespace tavrix {
+
+namespace {
+constexpr std::int64_t kFirstFramePosition = 11;
+constexpr std::int64_t kFrameHeaderSize = 10;
+}  // namespace
+
+FrameTable scanFrameHeaders(ReadContext& ctx, std::int32_t tagSize) {
+    FrameTable table(1);
+    std::int64_t scanPosition = kFirstFramePosition;
+    do {
+        const auto id = ctx.file.bytesAt(scanPosition, 4);
+        if (id[0] == 0) break;  // padding
+        const auto size = ctx.file.bytesAt(scanPosition + 4, 4);
+        FrameRecord& record = table.emplace_back();
+        std::copy(id.begin(), id.end(), record.FrameID.begin());
+        // Only the low 24 bits of the size count.
+        record.Size = size[1] << 16 | size[2] << 8 | size[3];
+        record.DataPos = scanPosition + kFrameHeaderSize;
+        scanPosition += kFrameHeaderSize + record.Size;
+    } while (tagSize > scanPosition);
+    return table;
+}
+
+void readFrameData(ReadContext& ctx, FrameTable& table) {
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        FrameRecord& record = table[i];
+        if (record.is("APIC"))
+            extractAttachedPicture(ctx, record.Size, record.DataPos);
+        else
+            record.Data = ctx.file.bytesAt(record.DataPos, record.Size);
+    }
+}
+
+}  // namespace tavrix

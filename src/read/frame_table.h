@@ -1,0 +1,38 @@
+#pragma once
+// The frame table of one Read: every ID3v2.3 frame header of the tag, then
+// each frame's data. Records are numbered from 1; element 0 stays empty.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace tavrix {
+
+struct ReadContext;
+
+struct FrameRecord {
+    std::array<std::uint8_t, 4> FrameID{};
+    std::int32_t Size = 0;      // 0 to 16,777,215: the size bytes but the first
+    std::int64_t DataPos = 0;   // 1-based position of the first data byte
+    std::span<const std::uint8_t> Data;  // empty until the data pass; empty for APIC
+
+    bool is(std::string_view id) const {
+        return id.size() == 4 && FrameID[0] == static_cast<std::uint8_t>(id[0]) &&
+               FrameID[1] == static_cast<std::uint8_t>(id[1]) &&
+               FrameID[2] == static_cast<std::uint8_t>(id[2]) &&
+               FrameID[3] == static_cast<std::uint8_t>(id[3]);
+    }
+};
+
+using FrameTable = std::vector<FrameRecord>;
+
+// Scans the frame headers from position 11 while tagSize is greater than the
+// next header's position. The header at 11 is always read.
+FrameTable scanFrameHeaders(ReadContext& ctx, std::int32_t tagSize);
+
+// Reads each frame's data in table order; APIC frames go to the picture
+// extraction instead.
+void readFrameData(ReadContext& ctx, FrameTable& table);
+
+}  // namespace tavrix

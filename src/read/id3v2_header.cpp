@@ -1,0 +1,29 @@
+#include "read/id3v2_header.h"
+
+#include "read/file_blocks.h"
+
+namespace tavrix {
+
+std::int32_t syncsafeSize(std::span<const std::uint8_t, 4> b) {
+    return (b[0] & 0x7F) << 21 | (b[1] & 0x7F) << 14 | (b[2] & 0x7F) << 7 | (b[3] & 0x7F);
+}
+
+Id3v2Header readId3v2Header(FileBlocks& file) {
+    Id3v2Header header;
+    const auto id = file.bytesAt(1, 3);
+    if (!(id[0] == 'I' && id[1] == 'D' && id[2] == '3')) return header;
+
+    // The size is decoded before the version is looked at.
+    header.tagSize = syncsafeSize(file.bytesAt(7, 4).first<4>());
+    header.audioStart = header.tagSize + 10;
+    const auto versionAndFlags = file.bytesAt(4, 3);  // major version, revision, flags
+    if (versionAndFlags[0] != 3)
+        header.verdict = Id3v2Verdict::OtherVersion;
+    else if (versionAndFlags[2] & 0x80)
+        header.verdict = Id3v2Verdict::Unsynchronised;
+    else
+        header.verdict = Id3v2Verdict::Readable;
+    return header;
+}
+
+}  // namespace tavrix

@@ -1,0 +1,38 @@
+#include "read/read_driver.h"
+
+#include "read/frame_routing.h"
+#include "read/frame_table.h"
+#include "read/id3v1_tag.h"
+#include "read/id3v2_header.h"
+#include "read/mpeg_header.h"
+#include "read/read_context.h"
+
+namespace tavrix {
+
+namespace {
+constexpr std::int64_t kMpegHeaderSize = 4;
+}
+
+void readAllPhases(ReadContext& ctx) {
+    const Id3v2Header header = readId3v2Header(ctx.file);
+    if (header.verdict != Id3v2Verdict::NoTag) {
+        ctx.state.HaveTag = tagID3v2;
+        if (header.verdict == Id3v2Verdict::OtherVersion) {
+            ctx.raiseErrorEvent(100);
+            return;
+        }
+        if (header.verdict == Id3v2Verdict::Unsynchronised) {
+            ctx.raiseErrorEvent(101);
+            return;
+        }
+        // The whole tag and the MPEG header behind it in one read.
+        ctx.file.preload(std::int64_t{header.audioStart} + kMpegHeaderSize);
+        FrameTable table = scanFrameHeaders(ctx, header.tagSize);
+        readFrameData(ctx, table);
+        routeFrames(ctx.state, table);
+    }
+    readMpegHeader(ctx, header.audioStart);
+    readId3v1Tag(ctx);
+}
+
+}  // namespace tavrix

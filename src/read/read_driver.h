@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tavrix {
+
+struct ReadContext;
+
+// The phases of Read after Clear, in their order: the ID3v2 header, its
+// frames, the MPEG header and the ID3v1 tag.
+void readAllPhases(ReadContext& ctx);
+
+}  // namespace tavrix

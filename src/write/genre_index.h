@@ -1,0 +1,10 @@
+#pragma once
+#include "automation/checked.h"
+#include "frames/genre_table.h"
+
+namespace tavrix {
+
+// The number of the first of the 126 genre names equal to genre, else 255.
+Integer GenreIndex(const GenreTable& genres, const Text& genre);
+
+}  // namespace tavrix

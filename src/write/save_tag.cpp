@@ -1,0 +1,70 @@
+#include "write/save_tag.h"
+
+#include <algorithm>
+
+#include "control/tavrix_state.h"
+#include "convert/fixed_fields.h"
+#include "platform/file_access.h"
+#include "read/id3v1_tag.h"
+#include "write/genre_index.h"
+
+namespace tavrix {
+
+namespace {
+// Packs a copy of the property, so that the host's value stays as it was.
+void putField(Id3v1Record& record, int offset, Text value, Integer width) {
+    PadToLength(value, width, Integer{0});
+    const std::string bytes = textToBytes(value);
+    std::copy(bytes.begin(), bytes.end(), record.begin() + offset);
+}
+}  // namespace
+
+Id3v1Record buildId3v1Record(TavrixState& s) {
+    if (s.Track > 255) s.Track = 0;
+    if (s.Track < 0) s.Track = 0;
+    const bool withTrack = s.Track != 0;
+
+    Id3v1Record record{};
+    record[0] = 'T';
+    record[1] = 'A';
+    record[2] = 'G';
+    putField(record, id3v1::kSong, s.Song, id3v1::kTextWidth);
+    putField(record, id3v1::kArtist, s.Artist, id3v1::kTextWidth);
+    putField(record, id3v1::kAlbum, s.Album, id3v1::kTextWidth);
+    putField(record, id3v1::kYear, s.Year, id3v1::kYearWidth);
+    putField(record, id3v1::kComment, s.Comment,
+             withTrack ? id3v1::kShortCommentWidth : id3v1::kTextWidth);
+    if (withTrack) {
+        record[id3v1::kTrackMarker] = 0;
+        record[id3v1::kTrack] = static_cast<std::uint8_t>(s.Track);
+    }
+    record[id3v1::kGenre] = static_cast<std::uint8_t>(GenreIndex(s.GenreNames, s.Genre));
+    return record;
+}
+
+void saveTag(TavrixState& s, FileAccess& files) {
+    const Id3v1Record record = buildId3v1Record(s);
+    const auto file = files.openForUpdate(s.Filename);
+    const std::int64_t length = file->length();
+    if (length < id3v1::kSize) raise(err::BadRecordNumber);
+
+    std::array<std::uint8_t, 3> marker{};
+    const std::int64_t tagOffset = length - id3v1::kSize;
+    if (file->readAt(tagOffset, marker) != marker.size()) raise(err::InputPastEndOfFile);
+    if (marker[0] == 'T' && marker[1] == 'A' && marker[2] == 'G') {
+        file->writeAt(tagOffset, record);
+        return;
+    }
+    try {
+        file->writeAt(length, record);
+    } catch (...) {
+        // A partial append is undone: the file keeps exactly what it held.
+        try {
+            file->resize(length);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+}  // namespace tavrix
