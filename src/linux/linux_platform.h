@@ -6,6 +6,8 @@
 
 namespace tavrix::linux_platform {
 
+class ConsoleUI;
+
 class LinuxPlatform {
 public:
     LinuxPlatform();
@@ -14,6 +16,8 @@ public:
     LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
     Platform& platform() { return *platform_; }
+    // The host user interface, with the message boxes shown so far.
+    ConsoleUI& console();
 
 private:
     struct Parts;

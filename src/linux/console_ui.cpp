@@ -1,0 +1,16 @@
+#include "linux/console_ui.h"
+
+#include <iostream>
+
+namespace tavrix::linux_platform {
+
+void ConsoleUI::messageBox(const Text& text) {
+    messages.push_back(text);
+    std::cerr << toUtf8(text) << '\n';
+}
+
+void ConsoleUI::doEvents() {}
+
+void ConsoleUI::showModal(const AboutForm&) {}
+
+}  // namespace tavrix::linux_platform

@@ -1,0 +1,19 @@
+#pragma once
+#include <vector>
+
+#include "platform/host_ui.h"
+
+namespace tavrix::linux_platform {
+
+// The command-line host's user interface: a message box is printed on
+// standard error and recorded.
+class ConsoleUI final : public HostUI {
+public:
+    void messageBox(const Text& text) override;
+    void doEvents() override;
+    void showModal(const AboutForm& form) override;
+
+    std::vector<Text> messages;
+};
+
+}  // namespace tavrix::linux_platform
