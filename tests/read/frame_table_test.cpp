@@ -35,7 +35,8 @@ private:
 };
 
 struct Scan {
-    FrameTable table;
+    FrameTable table;  // Data spans are cleared: they pointed into the closed file
+    std::vector<std::string> data;
     int reads = 0;
 };
 
@@ -48,6 +49,10 @@ Scan scan(const Bytes& file, std::int32_t tagSize) {
     blocks.preload(tagSize + 14);
     Scan result{scanFrameHeaders(ctx, tagSize)};
     readFrameData(ctx, result.table);
+    for (FrameRecord& r : result.table) {
+        result.data.emplace_back(r.Data.begin(), r.Data.end());
+        r.Data = {};
+    }
     result.reads = memory.reads;
     return result;
 }
@@ -63,7 +68,7 @@ TEST(FrameTable, RecordsHeadersFromPosition11) {
     EXPECT_EQ(s.table[1].DataPos, 21);
     EXPECT_EQ(idOf(s.table[2]), "TPE1");
     EXPECT_EQ(s.table[2].DataPos, 36);  // the next header stood at 26
-    EXPECT_EQ(std::string(s.table[2].Data.begin(), s.table[2].Data.end()), "\0xy"s);
+    EXPECT_EQ(s.data[2], "\0xy"s);
     EXPECT_EQ(s.reads, 1) << "the whole tag comes in one read";
 }
 
@@ -104,7 +109,7 @@ TEST(FrameTable, ZeroSizeFramesHaveEmptyData) {
     const Scan s = scan(file, 26);
     ASSERT_EQ(s.table.size(), 3u);
     EXPECT_EQ(s.table[1].Size, 0);
-    EXPECT_TRUE(s.table[1].Data.empty());
+    EXPECT_TRUE(s.data[1].empty());
     EXPECT_EQ(s.table[2].DataPos, 31);
 }
 
@@ -112,9 +117,9 @@ TEST(FrameTable, ApicRecordsKeepEmptyData) {
     const auto file = TagBuilder().v23().frame("TIT2", "\0a"s).frame("APIC", "\0x\0\3\0data"s).frame("TALB", "\0b"s).padding(4).bytes();
     const Scan s = scan(file, 12 + 19 + 12 + 4);
     ASSERT_EQ(s.table.size(), 4u);
-    EXPECT_TRUE(s.table[2].Data.empty());
+    EXPECT_TRUE(s.data[2].empty());
     EXPECT_EQ(s.table[2].Size, 9);
-    EXPECT_FALSE(s.table[3].Data.empty());
+    EXPECT_FALSE(s.data[3].empty());
 }
 
 TEST(FrameTable, ReadsPastTheEndFail62AndLeaveTheListsEmpty) {
