@@ -50,12 +50,12 @@ bool isTarga(Bytes b) {
            width > 0 && height > 0;
 }
 bool isGroup3Fax(Bytes b) {
-    // Raw Group 3 data has no header but opens with an end-of-line code:
-    // eleven or more zero bits, then a one.
+    // Raw Group 3 data has no header but opens with an end-of-line code,
+    // eleven zero bits and a one, after at most seven fill bits.
     const auto first = std::ranges::find_if(b, [](std::uint8_t byte) { return byte != 0; });
     if (first == b.begin() || first == b.end()) return false;
     const auto zeroBits = 8 * (first - b.begin()) + std::countl_zero(*first);
-    return zeroBits >= 11;
+    return zeroBits >= 11 && zeroBits <= 18;
 }
 
 constexpr ImageFormat kStandardLoaderFormats[] = {

@@ -5,7 +5,7 @@
 namespace tavrix::test {
 namespace {
 
-using fixtures::apicData;
+
 using fixtures::bytesOf;
 
 const Bytes kPicture{0x89, 'P', 'I', 'C', 0x0D, 0x0A, 0x00, 0x1A, 0xFF};

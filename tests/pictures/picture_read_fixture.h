@@ -10,6 +10,8 @@
 
 namespace tavrix::test {
 
+using fixtures::apicData;
+
 // An ID3v2.3 tag holding the given APIC frames, with audio behind it.
 inline Bytes tagWithPictures(std::initializer_list<Bytes> apicFrames) {
     fixtures::TagBuilder tag;
