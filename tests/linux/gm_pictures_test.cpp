@@ -110,7 +110,7 @@ TEST(GmPictures, WhatNeitherReaderReadsIsError481) {
 }
 
 TEST(GmPictures, PostScriptIsNeverRendered) {
-    // Ghostscript is installed, so GraphicsMagick left to itself would render these.
+    // Where Ghostscript is installed, GraphicsMagick left to itself renders these.
     ScratchDir dir;
     const char* program = "0 0 moveto 20 20 lineto stroke showpage\n";
     const std::pair<const char*, std::string> cases[] = {
