@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
         .frame("IPLS", "\0a\0b\0"s).frame("MCDI", "\1\2"s).padding(20).audioFrames(1).id3v1(v1).bytes(), true);
     seed(read, "apic", TagBuilder().v23().frame("APIC", apicData("image/png", 3, "cover", bytesOf("\x89PNG\r\n\x1a\n"s)))
         .frame("APIC", apicData("image/jpeg", 4, "back", bytesOf("\xFF\xD8\xFF\xE0"s), 1)).padding(8).audioFrames(1).bytes(), true);
+    seed(read, "bmp", TagBuilder().v23().frame("APIC", apicData("image/bmp", 0, "", bmpPicture(4, 3))).audioFrames(1).bytes(), true);
     seed(read, "v24", TagBuilder().id3v2(4).padding(10).audioFrames(1).bytes(), true);
     seed(read, "unsync", TagBuilder().id3v2(3, 0, 0x80).padding(10).audioFrames(1).bytes(), true);
     const auto tcon = root / "tcon";

@@ -21,6 +21,8 @@ std::vector<fixtures::Bytes> fixtureSet() {
             .frame("WOAR", "http://w"s).frame("MCDI", "\1\2"s).padding(30).audioFrames(2, 0xFFF3B0C4).id3v1(v1).bytes(),
         TagBuilder().v23().frame("APIC", fixtures::apicData("image/xyz", 3, "d", fixtures::Bytes(40, 1)))
             .frame("TALB", "\0x"s).padding(5).audioFrames(1).bytes(),
+        TagBuilder().v23().frame("APIC", fixtures::apicData("image/bmp", 3, "front", fixtures::bmpPicture(24, 16)))
+            .frame("APIC", fixtures::apicData("image/bmp", 4, "back", fixtures::bmpPicture(8, 8))).audioFrames(1).bytes(),
         TagBuilder().id3v2(4).padding(10).audioFrames(1).id3v1(v1).bytes(),
         TagBuilder().v23().frame("TXXX", "\0no zero"s).audioFrames(1).bytes(),
         fixtures::Bytes(100, 0xFF),
