@@ -12,11 +12,38 @@
 
 namespace tavrix::fuzz {
 
+// The fuzzed input lives in memory under /fuzz/; every other path, the
+// temporary picture files among them, is a real file.
+class FuzzFileAccess final : public FileAccess {
+public:
+    explicit FuzzFileAccess(FileAccess& disk) : disk_(disk) {}
+    fixtures::MemoryFileAccess memory;
+
+    std::unique_ptr<OpenFile> openForReading(const Text& path) override { return pick(path).openForReading(path); }
+    std::unique_ptr<OpenFile> openForUpdate(const Text& path) override { return pick(path).openForUpdate(path); }
+    std::unique_ptr<OpenFile> openForWriting(const Text& path) override { return pick(path).openForWriting(path); }
+    void remove(const Text& path) override { pick(path).remove(path); }
+
+private:
+    FileAccess& pick(const Text& path) { return path.starts_with(u"/fuzz/") ? memory : disk_; }
+    FileAccess& disk_;
+};
+
+// Message boxes are counted, not printed: a fuzzer shows thousands a second.
+class QuietUI final : public HostUI {
+public:
+    void messageBox(const Text&) override { ++messageBoxes; }
+    void doEvents() override {}
+    void showModal(const AboutForm&) override {}
+    long messageBoxes = 0;
+};
+
 struct FuzzPlatform {
     linux_platform::LinuxPlatform linux;
-    fixtures::MemoryFileAccess files;
+    FuzzFileAccess files{linux.platform().files};
+    QuietUI ui;
     Platform platform{files, linux.platform().tempFiles, linux.platform().pictureLoader,
-                      linux.platform().components, linux.platform().ui, linux.platform().urls};
+                      linux.platform().components, ui, linux.platform().urls};
 };
 
 // Aborts when a temporary file was left behind in TMPDIR.

@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     seed(read, "bmp", TagBuilder().v23().frame("APIC", apicData("image/bmp", 0, "", bmpPicture(4, 3))).audioFrames(1).bytes(), true);
     seed(read, "v24", TagBuilder().id3v2(4).padding(10).audioFrames(1).bytes(), true);
     seed(read, "unsync", TagBuilder().id3v2(3, 0, 0x80).padding(10).audioFrames(1).bytes(), true);
+    const auto picture = root / "picture";
+    seed(picture, "bmp", bmpPicture(5, 4), false);
     const auto tcon = root / "tcon";
     for (const auto& [name, text] : {std::pair{"refs", "(17)(RX)(CR)Indie"}, {"open", "(4"}, {"nested", "((1)"}})
         seed(tcon, name, bytesOf(text), false);

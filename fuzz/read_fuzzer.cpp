@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static tavrix::fuzz::FuzzPlatform fuzz;
     if (size == 0) return 0;
-    fuzz.files.put(u"/fuzz/input.mp3", std::vector<std::uint8_t>(data + 1, data + size));
+    fuzz.files.memory.put(u"/fuzz/input.mp3", std::vector<std::uint8_t>(data + 1, data + size));
     tavrix::Tavrix control(fuzz.platform);
     control.InitProperties();
     control.put_Trim((data[0] & 1) ? tavrix::VTrue : tavrix::VFalse);
