@@ -69,8 +69,8 @@ TEST(FailedWrites, ErrnoValuesMapToTheirRuntimeErrors) {
 TEST(FailedWrites, ADirectoryIsNoFile) {
     ScratchDir dir;
     testing::ControlOnDisk c;
-    EXPECT_EQ(c.read(dir.path().string()), err::PathFileAccessError);
-    c.control.put_Filename(fromUtf8(dir.path().string()));
+    EXPECT_EQ(c.read(dir.path()), err::PathFileAccessError);
+    c.control.put_Filename(fromUtf8(dir.path()));
     EXPECT_EQ(testing::errorOf([&] { c.control.Save(); }), err::PathFileAccessError);
 }
 

@@ -7,27 +7,13 @@
 #include <vector>
 
 #include "fixtures/tag_builder.h"
+#include "support/test_files.h"
 
 namespace tavrix::test {
 
 using fixtures::Bytes;
 
-// A fresh directory, removed with everything in it at the end.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // The names of the entries in the directory.
-    std::vector<std::string> entries() const;
-
-private:
-    std::string path_;
-};
+using ScratchDir = testing::ScratchDir;
 
 // A fresh directory that TMPDIR names while the object lives.
 class TmpdirScope {

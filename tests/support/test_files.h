@@ -19,13 +19,15 @@ public:
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
     // Writes bytes to a new file in the directory and returns its path.
     std::string write(const std::string& name, const Bytes& bytes) const;
+    // The names of the entries in the directory.
+    std::vector<std::string> entries() const;
 
 private:
-    std::filesystem::path path_;
+    std::string path_;
 };
 
 // Records every Error event.
