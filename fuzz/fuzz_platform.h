@@ -3,14 +3,29 @@
 // of Linux as it is. Temporary files go to TMPDIR, which must stay empty
 // between inputs.
 #include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "fixtures/memory_files.h"
 #include "linux/linux_platform.h"
 
 namespace tavrix::fuzz {
+
+// Gives this process a directory of its own inside TMPDIR, so that fuzzing
+// jobs running side by side never see each other's picture files. It is
+// removed at exit, which fails (and so shows) if anything was left in it.
+inline void usePrivateTempDir() {
+    const char* parent = std::getenv("TMPDIR");
+    std::string pattern = std::string(parent && *parent ? parent : "/tmp") + "/fuzz-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    ::setenv("TMPDIR", pattern.c_str(), 1);
+    static std::string privateDir = pattern;
+    std::atexit([] { ::rmdir(privateDir.c_str()); });
+}
 
 // The fuzzed input lives in memory under /fuzz/; every other path, the
 // temporary picture files among them, is a real file.
@@ -39,6 +54,7 @@ public:
 };
 
 struct FuzzPlatform {
+    FuzzPlatform() { usePrivateTempDir(); }
     linux_platform::LinuxPlatform linux;
     FuzzFileAccess files{linux.platform().files};
     QuietUI ui;
