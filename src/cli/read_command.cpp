@@ -2,6 +2,7 @@
 
 #include "cli/cli_host.h"
 #include "cli/file_report.h"
+#include "cli/summary_read.h"
 
 namespace tavrix::cli {
 
@@ -13,6 +14,7 @@ namespace {
 
 struct ReadOptions {
     bool json = false;
+    bool summary = false;
     bool trim = true;
     std::vector<std::string> files;
 };
@@ -21,6 +23,8 @@ bool parseReadOptions(const Args& args, ReadOptions& options) {
     for (const std::string& arg : args) {
         if (arg == "--json")
             options.json = true;
+        else if (arg == "--summary")
+            options.summary = true;
         else if (arg == "--no-trim")
             options.trim = false;
         else if (arg.starts_with("--"))
@@ -40,6 +44,7 @@ int readCommand(linux_platform::LinuxPlatform& platform, const Args& args) {
         std::cerr << "usage: tavrix read [--json] [--no-trim] [FILE...]\n";
         return kUsage;
     }
+    if (options.summary) return summaryCommand(platform, options.files, options.trim);
     RunTimeContainer container;
     Json all = Json::array();
     bool anyFailed = false;
