@@ -36,12 +36,16 @@ namespace {
 
 class PosixFile final : public OpenFile {
 public:
-    explicit PosixFile(int fd) : fd_(fd) {}
+    // lengthAtOpen: the length the open already found, or -1.
+    PosixFile(int fd, std::int64_t lengthAtOpen) : fd_(fd), knownLength_(lengthAtOpen) {}
     ~PosixFile() override { ::close(fd_); }
     PosixFile(const PosixFile&) = delete;
     PosixFile& operator=(const PosixFile&) = delete;
 
     std::int64_t length() override {
+        // Until this handle writes, the length found at the open still holds:
+        // a Read asks for it without another system call.
+        if (knownLength_ >= 0) return knownLength_;
         struct stat st {};
         if (::fstat(fd_, &st) != 0) raiseErrno();
         return st.st_size;
@@ -63,6 +67,7 @@ public:
     }
 
     void writeAt(std::int64_t offset, std::span<const std::uint8_t> data) override {
+        knownLength_ = -1;
         std::size_t done = 0;
         while (done < data.size()) {
             const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
@@ -76,11 +81,13 @@ public:
     }
 
     void resize(std::int64_t newLength) override {
+        knownLength_ = -1;
         if (::ftruncate(fd_, static_cast<off_t>(newLength)) != 0) raiseErrno();
     }
 
 private:
     int fd_;
+    std::int64_t knownLength_;
 };
 
 std::unique_ptr<OpenFile> openWith(const Text& path, int flags) {
@@ -93,11 +100,12 @@ std::unique_ptr<OpenFile> openWith(const Text& path, int flags) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) raiseErrno();
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (statted && S_ISDIR(st.st_mode)) {
         ::close(fd);
         raise(err::PathFileAccessError);
     }
-    return std::make_unique<PosixFile>(fd);
+    return std::make_unique<PosixFile>(fd, statted ? std::int64_t{st.st_size} : -1);
 }
 
 }  // namespace
