@@ -6,6 +6,7 @@
 #include "cli/file_report.h"
 #include "cli/picture_report.h"
 #include "linux/console_ui.h"
+#include "cli/summary_read.h"
 
 namespace tavrix::cli {
 
@@ -17,6 +18,7 @@ namespace {
 
 struct ReadOptions {
     bool json = false;
+    bool summary = false;
     bool trim = true;
     std::optional<std::string> picturesDir;
     std::vector<std::string> files;
@@ -29,6 +31,8 @@ bool parseReadOptions(const Args& args, ReadOptions& options) {
             options.json = true;
         else if (arg == "--pictures" && std::next(it) != args.end())
             options.picturesDir = *++it;
+        else if (arg == "--summary")
+            options.summary = true;
         else if (arg == "--no-trim")
             options.trim = false;
         else if (arg.starts_with("--"))
@@ -45,9 +49,10 @@ bool parseReadOptions(const Args& args, ReadOptions& options) {
 int readCommand(linux_platform::LinuxPlatform& platform, const Args& args) {
     ReadOptions options;
     if (!parseReadOptions(args, options)) {
-        std::cerr << "usage: tavrix read [--json] [--no-trim] [--pictures DIR] [FILE...]\n";
+        std::cerr << "usage: tavrix read [--json | --summary] [--no-trim] [--pictures DIR] [FILE...]\n";
         return kUsage;
     }
+    if (options.summary) return summaryCommand(platform, options.files, options.trim);
     RunTimeContainer container;
     Json all = Json::array();
     bool anyFailed = false;
