@@ -1,6 +1,10 @@
 #include "linux/console_ui.h"
 
+#include <unistd.h>
+
 #include <iostream>
+
+#include "linux/terminal_form.h"
 
 namespace tavrix::linux_platform {
 
@@ -11,6 +15,8 @@ void ConsoleUI::messageBox(const Text& text) {
 
 void ConsoleUI::doEvents() {}
 
-void ConsoleUI::showModal(const AboutForm&) {}
+void ConsoleUI::showModal(const AboutForm& form) {
+    runFormInTerminal(form, STDIN_FILENO, std::cout, isatty(STDOUT_FILENO) == 1);
+}
 
 }  // namespace tavrix::linux_platform
