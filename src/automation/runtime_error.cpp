@@ -6,7 +6,7 @@
 namespace tavrix {
 
 namespace {
-constexpr std::array<std::pair<int, const char*>, 18> kStandardTexts{{
+constexpr std::array<std::pair<int, const char*>, 19> kStandardTexts{{
     {err::InvalidProcedureCall, "Invalid procedure call or argument"},
     {err::Overflow, "Overflow"},
     {err::OutOfMemory, "Out of memory"},
@@ -18,6 +18,7 @@ constexpr std::array<std::pair<int, const char*>, 18> kStandardTexts{{
     {err::BadRecordNumber, "Bad record number"},
     {err::PermissionDenied, "Permission denied"},
     {err::PathFileAccessError, "Path/File access error"},
+    {err::InvalidFileFormat, "Invalid file format"},
     {err::ControlArrayElementMissing, "Control array element doesn't exist"},
     {err::SetNotSupportedAtRuntime, "Set not supported at runtime"},
     {err::GetNotSupportedAtRuntime, "Get not supported at runtime"},

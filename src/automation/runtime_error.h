@@ -19,6 +19,7 @@ inline constexpr int InputPastEndOfFile = 62;
 inline constexpr int BadRecordNumber = 63;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int PathFileAccessError = 75;
+inline constexpr int InvalidFileFormat = 321;
 inline constexpr int ControlArrayElementMissing = 340;
 inline constexpr int SetNotSupportedAtRuntime = 382;
 inline constexpr int GetNotSupportedAtRuntime = 393;

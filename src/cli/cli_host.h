@@ -42,5 +42,8 @@ using Args = std::vector<std::string>;
 int readCommand(linux_platform::LinuxPlatform& platform, const Args& args);
 int saveCommand(linux_platform::LinuxPlatform& platform, const Args& args);
 int tconCommand(linux_platform::LinuxPlatform& platform, const Args& args);
+int typelibCommand(linux_platform::LinuxPlatform& platform, const Args& args);
+int aboutCommand(linux_platform::LinuxPlatform& platform, const Args& args);
+int dispatchCommand(linux_platform::LinuxPlatform& platform, const Args& args);
 
 }  // namespace tavrix::cli

@@ -18,6 +18,9 @@ constexpr CommandEntry kCommands[] = {
     {"read", tavrix::cli::readCommand},
     {"save", tavrix::cli::saveCommand},
     {"tcon", tavrix::cli::tconCommand},
+    {"typelib", tavrix::cli::typelibCommand},
+    {"about", tavrix::cli::aboutCommand},
+    {"dispatch", tavrix::cli::dispatchCommand},
 };
 
 int usage() {
@@ -25,6 +28,12 @@ int usage() {
                  "       tavrix save FILE [--song S] [--artist S] [--album S] [--year S]\n"
                  "                        [--comment S] [--genre S] [--track N] [--no-read]\n"
                  "       tavrix tcon TEXT\n"
+                 "       tavrix typelib                  the type library as IDL\n"
+                 "       tavrix about [--png FILE]       the About box, or its picture\n"
+                 "       tavrix dispatch [--design]      requests from standard input, one a line:\n"
+                 "         get NAME | put NAME VALUE | putref NAME PICTUREFILE|empty|nothing\n"
+                 "         call NAME [ARG...] | mode design|run | init | save-form FILE\n"
+                 "         load-form FILE | resize WIDTH HEIGHT   (values in JSON)\n"
                  "Without a command, tavrix reads its demo file.\n";
     return tavrix::cli::kUsage;
 }

@@ -1,6 +1,10 @@
 #include "linux/console_ui.h"
 
+#include <unistd.h>
+
 #include <iostream>
+
+#include "linux/terminal_form.h"
 
 namespace tavrix::linux_platform {
 
@@ -12,6 +16,8 @@ void ConsoleUI::messageBox(const Text& text) {
 // The command-line host has no event queue: nothing waits to be processed.
 void ConsoleUI::doEvents() {}
 
-void ConsoleUI::showModal(const AboutForm&) {}
+void ConsoleUI::showModal(const AboutForm& form) {
+    runFormInTerminal(form, STDIN_FILENO, std::cout, isatty(STDOUT_FILENO) == 1);
+}
 
 }  // namespace tavrix::linux_platform

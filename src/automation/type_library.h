@@ -1,0 +1,111 @@
+#pragma once
+// The control's type library as data: what a host learns of the control
+// before it creates one. The IDL printer, the dispatch adapter and the tests
+// all read this one description.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tavrix::typelib {
+
+using DispId = std::int32_t;
+
+// The standard about-box dispatch ID, which containers offer a command for.
+inline constexpr DispId kDispIdAboutBox = -552;
+
+struct Version {
+    std::uint16_t major = 0;
+    std::uint16_t minor = 0;
+};
+
+// The types that members take and return.
+enum class ValueType { None, Integer, Long, Boolean, String, Picture, Mode, Emphasis, HaveTag };
+
+enum class MemberKind { Method, PropertyGet, PropertyPut, PropertyPutRef };
+
+struct Parameter {
+    std::string_view name;
+    ValueType type;
+    bool byRef;
+};
+
+struct Member {
+    std::string_view name;
+    MemberKind kind;
+    DispId id;
+    std::span<const Parameter> parameters;
+    ValueType result;
+    bool hidden;  // not listed by property browsers
+    std::string_view helpString;
+    std::uint32_t helpContext;
+};
+
+enum class TypeKind { DualInterface, CoClass, EventInterface, Enumeration };
+
+enum TypeFlag : std::uint32_t {
+    FlagHidden = 1u << 0,
+    FlagDual = 1u << 1,
+    FlagNonExtensible = 1u << 2,
+    FlagOleAutomation = 1u << 3,
+    FlagDispatchable = 1u << 4,
+    FlagControl = 1u << 5,
+};
+
+struct TypeInfo {
+    std::string_view name;
+    TypeKind kind;
+    std::string_view guid;  // registry form without braces, upper case
+    Version version;
+    std::uint32_t flags;
+};
+
+struct EnumConstant {
+    std::string_view name;
+    std::int32_t value;
+    std::string_view helpString;
+};
+
+struct Enumeration {
+    std::string_view name;
+    std::span<const EnumConstant> constants;
+};
+
+struct ImportedLibrary {
+    std::string_view name;
+    std::string_view fileName;
+    std::string_view guid;
+    Version version;
+};
+
+struct LibraryAttributes {
+    std::string_view name;
+    std::string_view guid;
+    Version version;
+    std::uint32_t lcid;
+    std::string_view helpString;
+    std::uint32_t flags;
+    ImportedLibrary import;
+};
+
+struct CoClassInterfaces {
+    std::string_view defaultInterface;
+    std::string_view defaultSource;
+};
+
+struct TypeLibrary {
+    LibraryAttributes library;
+    std::span<const TypeInfo> typeInfos;   // in the library's order
+    std::span<const Member> members;       // of the dual interface, in slot order
+    std::span<const Member> events;        // of the event interface
+    std::span<const Enumeration> enumerations;
+    CoClassInterfaces coclass;
+};
+
+const TypeLibrary& tavrixTypeLibrary();
+
+// Lookups into the library.
+const TypeInfo& typeInfo(const TypeLibrary& library, TypeKind kind);
+const Enumeration* enumeration(const TypeLibrary& library, std::string_view name);
+std::string_view enumerationName(ValueType type);  // "" for types that are none
+
+}  // namespace tavrix::typelib

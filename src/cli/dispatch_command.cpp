@@ -1,0 +1,289 @@
+// tavrix dispatch: drives one control through its automation interface from
+// lines on standard input, as a scripting host would, and prints one JSON
+// line per request, with change notices and events on lines of their own.
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "automation/tavrix_dispatch.h"
+#include "cli/cli_host.h"
+#include "cli/dispatch_values.h"
+#include "linux/json_form_bag.h"
+
+namespace tavrix::cli {
+
+namespace {
+
+void printLine(std::ostream& out, const Json& line) {
+    out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    out.flush();
+}
+
+// The container of the script's control: its user mode is the script's to
+// set, and it raises Resize when the control's size changes.
+class ScriptContainer final : public Container {
+public:
+    ScriptContainer(std::ostream& out, bool userMode) : out_(out), userMode_(userMode) {}
+
+    bool userMode() override { return userMode_; }
+    void setUserMode(bool runTime) { userMode_ = runTime; }
+    void propertyChanged(const Text& name) override { printLine(out_, {{"PropertyChanged", toUtf8(name)}}); }
+    std::int32_t width() override { return width_; }
+    std::int32_t height() override { return height_; }
+    void setWidth(std::int32_t twips) override { change(width_, twips); }
+    void setHeight(std::int32_t twips) override { change(height_, twips); }
+    // The host's own change of size, which the control then hears of.
+    void resizeTo(std::int32_t w, std::int32_t h) {
+        width_ = w;
+        height_ = h;
+        if (onResize) onResize();
+    }
+
+    std::function<void()> onResize;
+
+private:
+    void change(std::int32_t& extent, std::int32_t twips) {
+        if (extent == twips) return;
+        extent = twips;
+        if (onResize) onResize();
+    }
+
+    std::ostream& out_;
+    bool userMode_;
+    std::int32_t width_ = 570, height_ = 570;
+};
+
+// The script's event sink, reached by dispatch ID like a script engine's.
+class EventPrinter final : public Dispatch {
+public:
+    explicit EventPrinter(std::ostream& out) : out_(out) {}
+    std::optional<DispId> idOfName(std::u16string_view name) override {
+        for (const auto& e : typelib::tavrixTypeLibrary().events)
+            if (sameNameIgnoringCase(name, e.name)) return e.id;
+        return std::nullopt;
+    }
+    DispatchResult invoke(DispId id, unsigned, std::span<Variant> args) override {
+        for (const auto& e : typelib::tavrixTypeLibrary().events) {
+            if (e.id != id) continue;
+            Json line = {{"Event", std::string(e.name)}};
+            for (std::size_t i = 0; i < e.parameters.size() && i < args.size(); ++i)
+                line[std::string(e.parameters[i].name)] = variantToJson(args[i]);
+            printLine(out_, line);
+            return {};
+        }
+        return DispatchResult::failure(DispatchStatus::MemberNotFound, RuntimeError(err::NoSuchMember));
+    }
+
+private:
+    std::ostream& out_;
+};
+
+// One control with its dispatch adapter; the adapter goes first.
+struct Hosted {
+    std::unique_ptr<Tavrix> control;
+    std::unique_ptr<TavrixDispatch> dispatch;
+};
+
+struct Malformed : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
+std::string trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r");
+    return std::string(s.substr(first, last - first + 1));
+}
+
+// Splits off the first blank-separated word.
+std::string nextWord(std::string& rest) {
+    rest = trimmed(rest);
+    const auto end = rest.find_first_of(" \t");
+    std::string word = rest.substr(0, end);
+    rest = end == std::string::npos ? std::string() : trimmed(rest.substr(end));
+    return word;
+}
+
+std::vector<Json> jsonValues(const std::string& text) {
+    std::vector<Json> values;
+    std::istringstream in(text);
+    while (true) {
+        in >> std::ws;
+        if (in.peek() == std::char_traits<char>::eof()) break;
+        Json value;
+        try {
+            in >> value;
+        } catch (const Json::parse_error&) {
+            throw Malformed("values must be JSON values separated by blanks, such as \"text\", 12 or true");
+        }
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+Variant scriptValue(const Json& json) {
+    try {
+        return variantFromJson(json);
+    } catch (const std::invalid_argument& e) {
+        throw Malformed(e.what());
+    }
+}
+
+class Session {
+public:
+    Session(linux_platform::LinuxPlatform& platform, std::ostream& out, bool runTime)
+        : platform_(platform), out_(out), container_(out, runTime), events_(out) {
+        hosted_ = newControl();
+        hosted_.control->InitProperties();
+        container_.onResize = [this] { hosted_.control->Resize(); };
+    }
+
+    void run(std::istream& in) {
+        std::string line;
+        while (std::getline(in, line)) {
+            const std::string request = trimmed(line);
+            if (request.empty() || request.front() == '#') continue;
+            try {
+                handle(request);
+            } catch (const Malformed& e) {
+                printLine(out_, {{"Malformed", request}, {"Reason", e.what()}});
+            } catch (const RuntimeError& e) {
+                printFailure(e);
+            }
+        }
+    }
+
+private:
+    Hosted newControl() {
+        Hosted h;
+        h.control = std::make_unique<Tavrix>(platform_.platform());
+        h.control->setContainer(&container_);
+        h.dispatch = std::make_unique<TavrixDispatch>(*h.control);
+        h.dispatch->advise(events_);
+        return h;
+    }
+
+    void printFailure(const RuntimeError& e) {
+        printLine(out_, {{"Number", e.number()}, {"Description", e.description()}});
+    }
+
+    // The member of that name that can be invoked that way, or a failure as
+    // a scripting host reports it.
+    const typelib::Member* find(const std::string& name, unsigned flags, DispId& id) {
+        const auto found = hosted_.dispatch->idOfName(fromUtf8(name));
+        const typelib::Member* m = found ? hosted_.dispatch->member(*found, flags) : nullptr;
+        if (!m) throw RuntimeError(err::NoSuchMember);
+        id = *found;
+        return m;
+    }
+
+    void invokeAndReport(const std::string& verb, const std::string& name, unsigned flags, std::vector<Variant> args) {
+        DispId id = 0;
+        const typelib::Member* m = find(name, flags, id);
+        // By-reference parameters get the script's variables.
+        std::vector<Variant> variables = args;
+        for (std::size_t i = 0; i < args.size() && i < m->parameters.size(); ++i)
+            if (m->parameters[i].byRef) args[i] = VariantRef{&variables[i]};
+        const DispatchResult result = hosted_.dispatch->invoke(id, flags, args);
+        if (!result.ok()) return printFailure(*result.error);
+        Json line = {{"Ok", verb + " " + std::string(m->name)}};
+        if (m->result != typelib::ValueType::None) line["Value"] = variantToJson(result.value);
+        Json byRef = Json::object();
+        for (std::size_t i = 0; i < args.size() && i < m->parameters.size(); ++i)
+            if (m->parameters[i].byRef) byRef[std::string(m->parameters[i].name)] = variantToJson(variables[i]);
+        if (!byRef.empty()) line["ByRef"] = byRef;
+        printLine(out_, line);
+    }
+
+    Variant pictureArgument(const std::string& what) {
+        if (what == "nothing") return ObjectRef::nothing();
+        if (what == "empty") return ObjectRef::of(makeEmptyPicture());
+        return ObjectRef::of(platform_.platform().pictureLoader.loadPicture(fromUtf8(what)));
+    }
+
+    void handle(const std::string& request) {
+        std::string rest = request;
+        const std::string verb = nextWord(rest);
+        if (verb == "get") {
+            const std::string name = nextWord(rest);
+            if (name.empty() || !rest.empty()) throw Malformed("usage: get NAME");
+            invokeAndReport(verb, name, InvokePropertyGet, {});
+        } else if (verb == "put") {
+            const std::string name = nextWord(rest);
+            const auto values = jsonValues(rest);
+            if (name.empty() || values.size() != 1) throw Malformed("usage: put NAME VALUE, the value in JSON");
+            invokeAndReport(verb, name, InvokePropertyPut, {scriptValue(values.front())});
+        } else if (verb == "putref") {
+            const std::string name = nextWord(rest);
+            if (name.empty() || rest.empty()) throw Malformed("usage: putref NAME PICTUREFILE|empty|nothing");
+            Variant picture = pictureArgument(rest);
+            invokeAndReport(verb, name, InvokePropertyPutRef, {std::move(picture)});
+        } else if (verb == "call") {
+            const std::string name = nextWord(rest);
+            if (name.empty()) throw Malformed("usage: call NAME [ARG...]");
+            std::vector<Variant> args;
+            for (const Json& value : jsonValues(rest)) args.push_back(scriptValue(value));
+            invokeAndReport(verb, name, InvokeMethod, std::move(args));
+        } else if (verb == "mode") {
+            const std::string mode = nextWord(rest);
+            if ((mode != "design" && mode != "run") || !rest.empty()) throw Malformed("usage: mode design|run");
+            container_.setUserMode(mode == "run");
+            printLine(out_, {{"Ok", "mode " + mode}, {"UserMode", mode == "run"}});
+        } else if (verb == "init") {
+            if (!rest.empty()) throw Malformed("usage: init");
+            hosted_.control->InitProperties();
+            printLine(out_, {{"Ok", "init"}});
+        } else if (verb == "save-form") {
+            if (rest.empty()) throw Malformed("usage: save-form FILE");
+            linux_platform::JsonFormBag bag;
+            hosted_.control->WriteProperties(bag);
+            bag.save(platform_.platform().files, fromUtf8(rest));
+            printLine(out_, {{"Ok", "save-form " + rest}});
+        } else if (verb == "load-form") {
+            if (rest.empty()) throw Malformed("usage: load-form FILE");
+            auto bag = linux_platform::JsonFormBag::load(platform_.platform().files, fromUtf8(rest));
+            Hosted loaded = newControl();
+            loaded.control->ReadProperties(bag);
+            std::swap(hosted_, loaded);
+            printLine(out_, {{"Ok", "load-form " + rest}});
+        } else if (verb == "resize") {
+            const auto values = jsonValues(rest);
+            const auto twips = [](const Json& v) {
+                return v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= INT32_MAX;
+            };
+            if (values.size() != 2 || !twips(values[0]) || !twips(values[1]))
+                throw Malformed("usage: resize WIDTH HEIGHT, in twips");
+            container_.resizeTo(values[0].get<std::int32_t>(), values[1].get<std::int32_t>());
+            printLine(out_, {{"Ok", "resize"}, {"Width", container_.width()}, {"Height", container_.height()}});
+        } else {
+            throw Malformed("unknown request \"" + verb +
+                            "\"; requests are get, put, putref, call, mode, init, save-form, load-form and resize");
+        }
+    }
+
+    linux_platform::LinuxPlatform& platform_;
+    std::ostream& out_;
+    ScriptContainer container_;
+    EventPrinter events_;
+    Hosted hosted_;
+};
+
+}  // namespace
+
+int dispatchCommand(linux_platform::LinuxPlatform& platform, const Args& args) {
+    bool design = false;
+    for (const std::string& arg : args) {
+        if (arg != "--design") {
+            std::cerr << "usage: tavrix dispatch [--design] < SCRIPT\n";
+            return kUsage;
+        }
+        design = true;
+    }
+    Session session(platform, std::cout, !design);
+    session.run(std::cin);
+    return kOk;
+}
+
+}  // namespace tavrix::cli

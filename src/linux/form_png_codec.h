@@ -1,0 +1,24 @@
+#pragma once
+// Pictures as PNG images, for the form files and the rendered About box.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pictures/picture.h"
+
+namespace tavrix::linux_platform {
+
+// The picture's own RGBA pixels as a PNG image; raises 481 for a picture
+// without pixels.
+std::vector<std::uint8_t> encodePng(const Picture& picture);
+
+// A picture of the given kind from a PNG image; raises 481 for anything else.
+PictureRef decodePng(std::span<const std::uint8_t> png, PictureKind kind);
+
+std::string base64Encode(std::span<const std::uint8_t> bytes);
+// Raises 321 (invalid file format) for text that is not base64.
+std::vector<std::uint8_t> base64Decode(std::string_view text);
+
+}  // namespace tavrix::linux_platform

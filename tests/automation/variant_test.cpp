@@ -1,0 +1,99 @@
+// The platform's coercion of automation values.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "automation/variant.h"
+
+namespace tavrix {
+namespace {
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+struct IntegerCase {
+    Variant in;
+    Integer expected;
+    int error;
+};
+
+TEST(Coercion, ToInteger) {
+    const IntegerCase cases[] = {
+        {Text(u"12"), 12, 0},
+        {Text(u"  -7 "), -7, 0},
+        {Text(u"+3"), 3, 0},
+        {Text(u"2.5"), 2, 0},  // half to even
+        {Text(u"3.5"), 4, 0},
+        {Text(u"1e3"), 1000, 0},
+        {Text(u"&H1F"), 31, 0},
+        {Text(u"&HFFFF"), -1, 0},
+        {Text(u"&o17"), 15, 0},
+        {Text(u"32767"), 32767, 0},
+        {Text(u"32768"), 0, err::Overflow},
+        {Text(u"&H10000"), 0, err::Overflow},
+        {Text(u"abc"), 0, err::TypeMismatch},
+        {Text(u""), 0, err::TypeMismatch},
+        {Text(u"12abc"), 0, err::TypeMismatch},
+        {Text(u"inf"), 0, err::TypeMismatch},
+        {Long{70000}, 0, err::Overflow},
+        {Long{-32768}, -32768, 0},
+        {-0.5, 0, 0},
+        {32767.5, 0, err::Overflow},
+        {VariantBool{VTrue}, -1, 0},
+        {Variant{}, 0, 0},
+        {ObjectRef::nothing(), 0, err::TypeMismatch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(std::holds_alternative<Text>(c.in) ? std::get<Text>(c.in) : u"(not text)"));
+        Integer got = 0;
+        EXPECT_EQ(errorOf([&] { got = variantToInteger(c.in); }), c.error);
+        if (!c.error) {
+            EXPECT_EQ(got, c.expected);
+        }
+    }
+}
+
+TEST(Coercion, ToLongBoolAndText) {
+    EXPECT_EQ(variantToLong(Text(u"44100")), 44100);
+    EXPECT_EQ(variantToLong(Integer{-2}), -2);
+    EXPECT_EQ(errorOf([] { variantToLong(Text(u"99999999999")); }), err::Overflow);
+    EXPECT_EQ(errorOf([] { variantToLong(Text(u"x")); }), err::TypeMismatch);
+
+    EXPECT_EQ(variantToBool(Integer{5}), VTrue);
+    EXPECT_EQ(variantToBool(Text(u"False")), VFalse);
+    EXPECT_EQ(variantToBool(Text(u" true ")), VTrue);
+    EXPECT_EQ(variantToBool(Text(u"0")), VFalse);
+    EXPECT_EQ(variantToBool(VariantBool{5}), 5);  // a boolean stays as it is
+    EXPECT_EQ(errorOf([] { variantToBool(Text(u"yes")); }), err::TypeMismatch);
+
+    EXPECT_EQ(variantToText(Integer{-12}), u"-12");
+    EXPECT_EQ(variantToText(2.5), u"2.5");
+    EXPECT_EQ(variantToText(VariantBool{VTrue}), u"True");
+    EXPECT_EQ(variantToText(Variant{}), u"");
+    EXPECT_EQ(errorOf([] { variantToText(ObjectRef::nothing()); }), err::TypeMismatch);
+}
+
+TEST(Coercion, PicturesAndReferences) {
+    const PictureRef picture = makeEmptyPicture();
+    EXPECT_EQ(variantToPicture(ObjectRef::of(picture)), picture);
+    EXPECT_EQ(variantToPicture(ObjectRef::nothing()), nullptr);
+    EXPECT_EQ(errorOf([] { variantToPicture(ObjectRef::other()); }), err::TypeMismatch);
+    EXPECT_EQ(errorOf([] { variantToPicture(Text(u"a.bmp")); }), err::TypeMismatch);
+
+    Variant target = Text(u"7");
+    const Variant ref = VariantRef{&target};
+    EXPECT_EQ(variantToInteger(ref), 7);
+    EXPECT_TRUE(sameValue(ref, Integer{7}) == false);  // text is no number
+    EXPECT_TRUE(sameValue(Long{0}, Integer{0}));
+    EXPECT_TRUE(sameValue(VariantBool{VFalse}, Integer{0}));
+    EXPECT_FALSE(sameValue(ObjectRef::of(picture), ObjectRef::nothing()));
+}
+
+}  // namespace
+}  // namespace tavrix

@@ -1,0 +1,21 @@
+#pragma once
+// Runs a program with an argument vector, feeds it standard input and
+// collects what it prints.
+#include <string>
+#include <vector>
+
+namespace tavrix::testing {
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input = {},
+                         const std::vector<std::string>& extraEnvironment = {});
+
+// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
+
+}  // namespace tavrix::testing
