@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fixtures/memory_files.h"
+#include "automation/runtime_error.h"
 #include "linux/linux_platform.h"
 
 namespace tavrix::fuzz {
@@ -27,8 +28,9 @@ inline void usePrivateTempDir() {
     std::atexit([] { ::rmdir(privateDir.c_str()); });
 }
 
-// The fuzzed input lives in memory under /fuzz/; every other path, the
-// temporary picture files among them, is a real file.
+// Every file a fuzzed input names lives in memory, so that no input can reach
+// a real file; only the temporary picture files, in this process's own
+// directory under TMPDIR, are real files.
 class FuzzFileAccess final : public FileAccess {
 public:
     explicit FuzzFileAccess(FileAccess& disk) : disk_(disk) {}
@@ -40,8 +42,28 @@ public:
     void remove(const Text& path) override { pick(path).remove(path); }
 
 private:
-    FileAccess& pick(const Text& path) { return path.starts_with(u"/fuzz/") ? memory : disk_; }
+    FileAccess& pick(const Text& path) {
+        const char* temp = std::getenv("TMPDIR");
+        const Text tempDir = fromUtf8(std::string(temp ? temp : "/tmp") + "/");
+        const bool isTempFile = path.starts_with(tempDir) && path.find(u"..") == Text::npos;
+        return isTempFile ? disk_ : memory;
+    }
     FileAccess& disk_;
+};
+
+// Pictures are read only from the temporary picture files.
+class FuzzPictureLoader final : public PictureLoader {
+public:
+    explicit FuzzPictureLoader(PictureLoader& real) : real_(real) {}
+    PictureRef loadPicture(const Text& path) override {
+        const char* temp = std::getenv("TMPDIR");
+        if (!path.empty() && !path.starts_with(fromUtf8(std::string(temp ? temp : "/tmp") + "/")))
+            raise(err::FileNotFound);
+        return real_.loadPicture(path);
+    }
+
+private:
+    PictureLoader& real_;
 };
 
 // Message boxes are counted, not printed: a fuzzer shows thousands a second.
@@ -53,13 +75,19 @@ public:
     long messageBoxes = 0;
 };
 
+class NoUrls final : public UrlOpener {
+public:
+    void open(const Text&) override {}
+};
+
 struct FuzzPlatform {
     FuzzPlatform() { usePrivateTempDir(); }
     linux_platform::LinuxPlatform linux;
     FuzzFileAccess files{linux.platform().files};
+    FuzzPictureLoader pictures{linux.platform().pictureLoader};
     QuietUI ui;
-    Platform platform{files, linux.platform().tempFiles, linux.platform().pictureLoader,
-                      linux.platform().components, ui, linux.platform().urls};
+    NoUrls urls;
+    Platform platform{files, linux.platform().tempFiles, pictures, linux.platform().components, ui, urls};
 };
 
 // Aborts when a temporary file was left behind in TMPDIR.

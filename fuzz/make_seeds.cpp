@@ -36,6 +36,17 @@ int main(int argc, char** argv) {
     seed(read, "unsync", TagBuilder().id3v2(3, 0, 0x80).padding(10).audioFrames(1).bytes(), true);
     const auto picture = root / "picture";
     seed(picture, "bmp", bmpPicture(5, 4), false);
+    const auto form = root / "form";
+    seed(form, "saved", bytesOf(R"({"Format":"tavrix-form","Version":1,"Properties":[
+        {"Key":"Filename","Type":"string","Value":"/x.mp3"},{"Key":"MPEGVersion","Type":"int16","Value":1},
+        {"Key":"Frequency","Type":"int32","Value":44100},{"Key":"Copyright","Type":"boolean","Value":true},
+        {"Key":"Artist","Type":"string","Value":"Someone"},{"Key":"Trim","Type":"boolean","Value":false},
+        {"Key":"Picture","Type":"picture","Value":{"Kind":0}},{"Key":"Picture","Type":"nothing"},
+        {"Key":"PictureID","Type":"int16","Value":3}]})"), false);
+    const auto dispatch = root / "dispatch";
+    seed(dispatch, "script", bytesOf("get Filename\nput Artist \"x\"\nmode design\nput Trim 0\nmode run\n"
+        "put Filename \"/fuzz/a.mp3\"\ncall Read\ncall DecodeTCON \"(17)\"\ncall TextFrame 1\n"
+        "putref Picture empty\nsave-form /fuzz/f.json\nload-form /fuzz/f.json\nresize 10 20\ninit\ncall Save\n"), false);
     const auto tcon = root / "tcon";
     for (const auto& [name, text] : {std::pair{"refs", "(17)(RX)(CR)Indie"}, {"open", "(4"}, {"nested", "((1)"}})
         seed(tcon, name, bytesOf(text), false);

@@ -41,6 +41,10 @@ using Args = std::vector<std::string>;
 
 int readCommand(linux_platform::LinuxPlatform& platform, const Args& args);
 int saveCommand(linux_platform::LinuxPlatform& platform, const Args& args);
+// Drives one control through the dispatch adapter from request lines, one
+// JSON line out per request, as `tavrix dispatch` does.
+void runDispatchSession(Platform& platform, std::istream& in, std::ostream& out, bool runTime);
+
 int tconCommand(linux_platform::LinuxPlatform& platform, const Args& args);
 int typelibCommand(linux_platform::LinuxPlatform& platform, const Args& args);
 int aboutCommand(linux_platform::LinuxPlatform& platform, const Args& args);

@@ -133,7 +133,7 @@ Variant scriptValue(const Json& json) {
 
 class Session {
 public:
-    Session(linux_platform::LinuxPlatform& platform, std::ostream& out, bool runTime)
+    Session(Platform& platform, std::ostream& out, bool runTime)
         : platform_(platform), out_(out), container_(out, runTime), events_(out) {
         hosted_ = newControl();
         hosted_.control->InitProperties();
@@ -158,7 +158,7 @@ public:
 private:
     Hosted newControl() {
         Hosted h;
-        h.control = std::make_unique<Tavrix>(platform_.platform());
+        h.control = std::make_unique<Tavrix>(platform_);
         h.control->setContainer(&container_);
         h.dispatch = std::make_unique<TavrixDispatch>(*h.control);
         h.dispatch->advise(events_);
@@ -200,7 +200,7 @@ private:
     Variant pictureArgument(const std::string& what) {
         if (what == "nothing") return ObjectRef::nothing();
         if (what == "empty") return ObjectRef::of(makeEmptyPicture());
-        return ObjectRef::of(platform_.platform().pictureLoader.loadPicture(fromUtf8(what)));
+        return ObjectRef::of(platform_.pictureLoader.loadPicture(fromUtf8(what)));
     }
 
     void handle(const std::string& request) {
@@ -239,11 +239,11 @@ private:
             if (rest.empty()) throw Malformed("usage: save-form FILE");
             linux_platform::JsonFormBag bag;
             hosted_.control->WriteProperties(bag);
-            bag.save(platform_.platform().files, fromUtf8(rest));
+            bag.save(platform_.files, fromUtf8(rest));
             printLine(out_, {{"Ok", "save-form " + rest}});
         } else if (verb == "load-form") {
             if (rest.empty()) throw Malformed("usage: load-form FILE");
-            auto bag = linux_platform::JsonFormBag::load(platform_.platform().files, fromUtf8(rest));
+            auto bag = linux_platform::JsonFormBag::load(platform_.files, fromUtf8(rest));
             Hosted loaded = newControl();
             loaded.control->ReadProperties(bag);
             std::swap(hosted_, loaded);
@@ -263,7 +263,7 @@ private:
         }
     }
 
-    linux_platform::LinuxPlatform& platform_;
+    Platform& platform_;
     std::ostream& out_;
     ScriptContainer container_;
     EventPrinter events_;
@@ -281,9 +281,13 @@ int dispatchCommand(linux_platform::LinuxPlatform& platform, const Args& args) {
         }
         design = true;
     }
-    Session session(platform, std::cout, !design);
-    session.run(std::cin);
+    runDispatchSession(platform.platform(), std::cin, std::cout, !design);
     return kOk;
+}
+
+void runDispatchSession(Platform& platform, std::istream& in, std::ostream& out, bool runTime) {
+    Session session(platform, out, runTime);
+    session.run(in);
 }
 
 }  // namespace tavrix::cli
