@@ -124,7 +124,7 @@ protected:
         headerRunArgs.insert(headerRunArgs.end(), {"-h", "-o", dir_->file("tavrix.h"), dir_->file("tavrix.idl")});
         result_ = new testing::ProcessResult(testing::runProcess(tlb));
         const testing::ProcessResult headerRun = testing::runProcess(headerRunArgs);
-        result_->exitCode |= headerRun.exitCode;
+        result_->status |= headerRun.status;
         result_->err += headerRun.err;
         std::ifstream header(dir_->file("tavrix.h"));
         header_ = new std::string(std::istreambuf_iterator<char>(header), {});
@@ -143,7 +143,7 @@ testing::ProcessResult* WidlCompile::result_ = nullptr;
 std::string* WidlCompile::header_ = nullptr;
 
 TEST_F(WidlCompile, CompilesWithoutWarnings) {
-    EXPECT_EQ(result_->exitCode, 0) << result_->err;
+    EXPECT_EQ(result_->status, 0) << result_->err;
     EXPECT_EQ(result_->err, "");
     std::ifstream tlb(dir_->file("tavrix.tlb"), std::ios::binary);
     char magic[4] = {};

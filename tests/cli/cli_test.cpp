@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "support/run_command.h"
+#include "support/process_runner.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -11,13 +11,13 @@ namespace {
 
 using namespace std::string_literals;
 using nlohmann::json;
-using testing::runCommand;
+using testing::runProcess;
 using testing::ScratchDir;
 using testing::TagBuilder;
 
-testing::CommandResult tavrixCli(std::vector<std::string> args) {
+testing::ProcessResult tavrixCli(std::vector<std::string> args) {
     args.insert(args.begin(), TAVRIX_CLI);
-    return runCommand(args);
+    return runProcess(args);
 }
 
 TEST(CommandLine, ReadJsonOfAFourMegabyteFileWithoutId3v2) {

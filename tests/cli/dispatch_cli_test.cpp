@@ -44,7 +44,7 @@ TEST(DispatchCli, RunsAScriptAsAScriptingHostWould) {
         "frob Artist\n"
         "put Artist Queen\n";
     const testing::ProcessResult run = testing::runProcess({TAVRIX_CLI, "dispatch"}, script);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
 
     const std::vector<std::string> expected = {
         R"({"Ok": "get Trim", "Value": true})",
@@ -86,28 +86,28 @@ TEST(DispatchCli, RunsAScriptAsAScriptingHostWould) {
 TEST(DispatchCli, StartsInDesignModeWhenAsked) {
     const testing::ProcessResult run =
         testing::runProcess({TAVRIX_CLI, "dispatch", "--design"}, "put Filename \"a\"\nput Song \"b\"\n");
-    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.status, 0);
     const auto lines = testing::linesOf(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
     EXPECT_EQ(Json::parse(lines[2])["Number"], 382);
-    EXPECT_EQ(testing::runProcess({TAVRIX_CLI, "dispatch", "--run"}).exitCode, 2);
+    EXPECT_EQ(testing::runProcess({TAVRIX_CLI, "dispatch", "--run"}).status, 2);
 }
 
 TEST(TypelibCli, PrintsTheIdl) {
     const testing::ProcessResult run = testing::runProcess({TAVRIX_CLI, "typelib"});
-    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("library KoratelTavrix3"), std::string::npos);
     EXPECT_NE(run.out.find("importlib(\"stdole2.tlb\");"), std::string::npos);
 }
 
 TEST(AboutCli, ClosesOnEnterAndRendersAPicture) {
     const testing::ProcessResult shown = testing::runProcess({TAVRIX_CLI, "about"}, "\n");
-    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_EQ(shown.status, 0);
     EXPECT_NE(shown.out.find("About Tavrix 3.0 beta 2"), std::string::npos);
 
     testing::ScratchDir dir;
     const std::string png = dir.file("about.png");
-    ASSERT_EQ(testing::runProcess({TAVRIX_CLI, "about", "--png", png}).exitCode, 0);
+    ASSERT_EQ(testing::runProcess({TAVRIX_CLI, "about", "--png", png}).status, 0);
     const auto bytes = fixtures::readFile(png);
     ASSERT_GT(bytes.size(), 24u);
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");

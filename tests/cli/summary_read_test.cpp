@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/tag_builder.h"
-#include "support/program_run.h"
+#include "support/process_runner.h"
+#include "support/test_files.h"
 
 namespace tavrix {
 namespace {
@@ -29,7 +30,7 @@ Bytes everyList() {
 }
 
 TEST(SummaryRead, CountsTheFilesReadAndTheFilesThatFailed) {
-    testing::ScratchDirectory dir;
+    testing::ScratchDir dir;
     fixtures::writeFile(dir.file("a.mp3"), everyList());
     fixtures::writeFile(dir.file("b.mp3"), TagBuilder().audioFrames(2).bytes());
     fixtures::writeFile(dir.file("short.mp3"), Bytes{'I', 'D', '3', 3});  // header cut short: error 62
@@ -53,7 +54,7 @@ TEST(SummaryRead, CountsTheFilesReadAndTheFilesThatFailed) {
     for (const Case& c : cases) {
         std::vector<std::string> argv{TAVRIX_CLI, "read", "--summary"};
         for (const std::string& f : c.files) argv.push_back(dir.file(f));
-        const auto result = testing::runProgram(argv);
+        const auto result = testing::runProcess(argv);
         EXPECT_EQ(result.status, c.status) << result.err;
         EXPECT_EQ(result.out, c.out);
         for (const std::string& e : c.errors) EXPECT_NE(result.err.find(e), std::string::npos) << result.err;

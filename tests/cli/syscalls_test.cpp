@@ -5,7 +5,7 @@
 #include <regex>
 #include <sstream>
 
-#include "support/run_command.h"
+#include "support/process_runner.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -23,7 +23,7 @@ struct FileCalls {
 
 // The system calls that name the file, from strace with descriptors decoded.
 FileCalls traceRead(const std::string& path) {
-    const auto r = testing::runCommand({"strace", "-f", "-y", "-e", "trace=file,desc", TAVRIX_CLI, "read", "--json", path});
+    const auto r = testing::runProcess({"strace", "-f", "-y", "-e", "trace=file,desc", TAVRIX_CLI, "read", "--json", path});
     FileCalls calls;
     std::istringstream lines(r.err);
     std::string line;

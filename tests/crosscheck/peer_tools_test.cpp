@@ -15,7 +15,8 @@
 
 #include "control/tavrix.h"
 #include "linux/linux_platform.h"
-#include "support/program_run.h"
+#include "support/process_runner.h"
+#include "support/test_files.h"
 
 namespace tavrix {
 namespace {
@@ -28,9 +29,9 @@ constexpr const char* kPython = "/usr/bin/python3";  // Debian's, with python3-m
 // What is missing of the peer tools, or nothing.
 std::optional<std::string> missingPeerTool() {
     for (const char* tool : {"lame", "eyeD3", "id3v2"})
-        if (!testing::programExists(tool)) return tool;
-    if (!testing::programExists(kPython)) return kPython;
-    if (testing::runProgram({kPython, "-c", "import mutagen"}).status != 0) return "python3-mutagen";
+        if (!testing::haveProgram(tool)) return tool;
+    if (!testing::haveProgram(kPython)) return kPython;
+    if (testing::runProcess({kPython, "-c", "import mutagen"}).status != 0) return "python3-mutagen";
     return std::nullopt;
 }
 
@@ -41,8 +42,8 @@ protected:
             skipReason_ = "peer tool not installed: " + *missing;
             return;
         }
-        scratch_ = new testing::ScratchDirectory;
-        const auto made = testing::runProgram(
+        scratch_ = new testing::ScratchDir;
+        const auto made = testing::runProcess(
             {kPython, TAVRIX_SOURCE_DIR "/tests/crosscheck/make_peer_files.py", scratch_->path()});
         ASSERT_EQ(made.status, 0) << made.err;
         std::ifstream in(scratch_->file("manifest.json"));
@@ -69,7 +70,7 @@ protected:
         Tavrix control;
     };
 
-    static inline testing::ScratchDirectory* scratch_ = nullptr;
+    static inline testing::ScratchDir* scratch_ = nullptr;
     static inline Json manifest_;
     static inline std::string skipReason_;
 };

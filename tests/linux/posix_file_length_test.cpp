@@ -6,13 +6,14 @@
 
 #include "fixtures/tag_builder.h"
 #include "linux/posix_file_access.h"
-#include "support/program_run.h"
+#include "support/process_runner.h"
+#include "support/test_files.h"
 
 namespace tavrix {
 namespace {
 
 TEST(PosixFileLength, FollowsWritesAndResizesOfTheHandle) {
-    testing::ScratchDirectory dir;
+    testing::ScratchDir dir;
     const Text path = fromUtf8(dir.file("f.bin"));
     fixtures::writeFile(dir.file("f.bin"), fixtures::Bytes(10, 1));
     linux_platform::PosixFileAccess files;

@@ -7,7 +7,8 @@
 #include "control/tavrix.h"
 #include "fixtures/tag_builder.h"
 #include "linux/linux_platform.h"
-#include "support/program_run.h"
+#include "support/process_runner.h"
+#include "support/test_files.h"
 
 namespace tavrix {
 namespace {
@@ -35,7 +36,7 @@ TEST(Id3v1FieldBytes, NulsGoFirstThenSpacesWhenTrimming) {
         {std::string(30, ' '), false, Text(30, u' ')},
         {"\x80uro \xE9t\xE9", true, u"\u20ACuro \u00E9t\u00E9"},  // through the code page
     };
-    testing::ScratchDirectory dir;
+    testing::ScratchDir dir;
     linux_platform::LinuxPlatform platform;
     Tavrix c(platform.platform());
     c.InitProperties();

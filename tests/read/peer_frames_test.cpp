@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "support/run_command.h"
+#include "support/process_runner.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -36,7 +36,7 @@ TEST(PeerFrames, MutagenTagReadsBackWithWhatMutagenWrote) {
     if (!testing::haveProgram("/usr/bin/python3")) GTEST_SKIP() << "no Debian python3";
     ScratchDir dir;
     const auto path = dir.write("peer.mp3", TagBuilder().audioFrames(3).bytes());
-    const auto r = testing::runCommand({"/usr/bin/python3", "-c", kMutagenScript, path});
+    const auto r = testing::runProcess({"/usr/bin/python3", "-c", kMutagenScript, path});
     ASSERT_EQ(r.status, 0) << r.err;
 
     ControlOnDisk c;
@@ -79,7 +79,7 @@ TEST(PeerFrames, Id3v2ToolTagReadsBack) {
     if (!testing::haveProgram("id3v2")) GTEST_SKIP() << "id3v2 is not installed";
     ScratchDir dir;
     const auto path = dir.write("peer.mp3", TagBuilder().audioFrames(3).bytes());
-    const auto r = testing::runCommand({"id3v2", "--TIT2", "Tool Title", "--TPE1", "Tool Artist",
+    const auto r = testing::runProcess({"id3v2", "--TIT2", "Tool Title", "--TPE1", "Tool Artist",
                                         "--WOAR", "http://tool.example/", "--TXXX", "key:value", path});
     ASSERT_EQ(r.status, 0) << r.err;
     ControlOnDisk c;

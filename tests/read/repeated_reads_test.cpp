@@ -8,7 +8,8 @@
 #include "control/tavrix.h"
 #include "fixtures/tag_builder.h"
 #include "linux/linux_platform.h"
-#include "support/program_run.h"
+#include "support/process_runner.h"
+#include "support/test_files.h"
 
 namespace tavrix {
 namespace {
@@ -42,7 +43,7 @@ std::vector<Text> everything(const Tavrix& c) {
 }
 
 TEST(RepeatedReads, EachReadGivesWhatANewControlGives) {
-    testing::ScratchDirectory dir;
+    testing::ScratchDir dir;
     std::string manyFrames = "big.mp3";
     TagBuilder big;
     big.v23();

@@ -8,7 +8,8 @@
 #include "fixtures/tag_builder.h"
 #include "linux/linux_platform.h"
 #include "read/frame_routing.h"
-#include "support/program_run.h"
+#include "support/process_runner.h"
+#include "support/test_files.h"
 
 namespace tavrix {
 namespace {
@@ -42,7 +43,7 @@ TEST(RouteLookup, EveryRoutedIdReachesItsListAndNearMissesNone) {
     // table does not hold.
     for (const char* id : {"tit2", "TIT4", "TXXY", "WXXY", "UFIE", "IPLT", "IPLR", "MCDJ", "WPUA", "TALA", "TDRC", "COMM"})
         tag.frame(id, std::string("\0n\0n\0", 5));
-    testing::ScratchDirectory dir;
+    testing::ScratchDir dir;
     tag.padding(16).audioFrames(2).writeTo(dir.file("all.mp3"));
 
     linux_platform::LinuxPlatform platform;

@@ -7,13 +7,16 @@
 namespace tavrix::testing {
 
 struct ProcessResult {
-    int exitCode = -1;
+    int status = -1;  // the exit status, or -1 when it did not exit normally
     std::string out;
     std::string err;
 };
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input = {},
                          const std::vector<std::string>& extraEnvironment = {});
+
+// Whether a program of that name lies on PATH (or at that path).
+bool haveProgram(const std::string& name);
 
 // The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
