@@ -115,7 +115,8 @@ std::vector<Json> jsonValues(const std::string& text) {
         Json value;
         try {
             in >> value;
-        } catch (const Json::parse_error&) {
+        } catch (const Json::exception&) {
+            // A parse error, or a number no JSON number type holds (1e999).
             throw Malformed("values must be JSON values separated by blanks, such as \"text\", 12 or true");
         }
         values.push_back(std::move(value));

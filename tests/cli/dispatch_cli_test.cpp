@@ -93,6 +93,18 @@ TEST(DispatchCli, StartsInDesignModeWhenAsked) {
     EXPECT_EQ(testing::runProcess({TAVRIX_CLI, "dispatch", "--run"}).status, 2);
 }
 
+// Found by fuzzing: a number beyond every JSON number type once ended the host.
+TEST(DispatchCli, NumbersNoTypeHoldsAreMalformedAndTheScriptGoesOn) {
+    const testing::ProcessResult run =
+        testing::runProcess({TAVRIX_CLI, "dispatch"}, "put Trim 77777]77e\nput Trim 1e999999\nget Trim\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = testing::linesOf(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_TRUE(Json::parse(lines[0]).contains("Malformed"));
+    EXPECT_TRUE(Json::parse(lines[1]).contains("Malformed"));
+    EXPECT_EQ(Json::parse(lines[2]), Json::parse(R"({"Ok": "get Trim", "Value": true})"));
+}
+
 TEST(TypelibCli, PrintsTheIdl) {
     const testing::ProcessResult run = testing::runProcess({TAVRIX_CLI, "typelib"});
     ASSERT_EQ(run.status, 0);
