@@ -1,5 +1,6 @@
 // Makes the demo file that `tavrix read` reads when it is given no file: a
-// second of silent MPEG 1 Layer III audio with an ID3v2.3 and an ID3v1.1 tag.
+// second of silent MPEG 1 Layer III audio with an ID3v2.3 tag (a cover picture
+// among its frames) and an ID3v1.1 tag.
 #include <iostream>
 
 #include "fixtures/tag_builder.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         .frame("WOAR", "http://tavrix.example/harbour-lights"s)
         .frame("WXXX", "\0home page\0http://tavrix.example/"s)
         .frame("IPLS", "\0producer\0A. Keel\0mixing\0B. Stern\0"s)
+        .frame("APIC", apicData("image/bmp", 3, "front cover", bmpPicture(32, 32)))
         .padding(256)
         .audioFrames(38)
         .id3v1({.song = "Morning Tide", .artist = "The Harbour Lights", .album = "Demo Recordings",

@@ -49,7 +49,7 @@ std::string listingValue(const std::string& key, const Json& value) {
 
 }  // namespace
 
-FileReport makeReport(const Tavrix& c, const ReadOutcome& outcome) {
+FileReport makeReport(Tavrix& c, const ReadOutcome& outcome) {
     FileReport report;
     Json& p = report.properties;
     p["Filename"] = toUtf8(c.get_Filename());

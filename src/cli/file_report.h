@@ -24,12 +24,13 @@ struct ReadOutcome {
     std::optional<RuntimeError> error;
 };
 
-FileReport makeReport(const Tavrix& control, const ReadOutcome& outcome);
+FileReport makeReport(Tavrix& control, const ReadOutcome& outcome);
 
 // The frame lists, each read through its count and field methods.
 void addFrameLists(Json& out, const Tavrix& control);
-// The picture slots and the message boxes shown during Read.
-void addPictures(Json& out, const Tavrix& control, const ReadOutcome& outcome);
+// The picture slots, read through PictureID as a host reads them (PictureID
+// is put back afterwards), and the message boxes shown during Read.
+void addPictures(Json& out, Tavrix& control, const ReadOutcome& outcome);
 
 // The listing a person reads: aligned names and values.
 void printListing(std::ostream& out, const Json& report);

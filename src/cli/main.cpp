@@ -24,7 +24,7 @@ constexpr CommandEntry kCommands[] = {
 };
 
 int usage() {
-    std::cerr << "usage: tavrix read [--json] [--no-trim] [FILE...]\n"
+    std::cerr << "usage: tavrix read [--json | --summary] [--no-trim] [--pictures DIR] [FILE...]\n"
                  "       tavrix save FILE [--song S] [--artist S] [--album S] [--year S]\n"
                  "                        [--comment S] [--genre S] [--track N] [--no-read]\n"
                  "       tavrix tcon TEXT\n"

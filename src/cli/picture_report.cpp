@@ -1,7 +1,56 @@
+#include "cli/picture_report.h"
+
+#include <cstdio>
+#include <filesystem>
+
 #include "cli/file_report.h"
+#include "linux/png_export.h"
 
 namespace tavrix::cli {
 
-void addPictures(Json&, const Tavrix&, const ReadOutcome&) {}
+namespace {
+constexpr Integer kLastSlot = 20;
+
+bool holdsPicture(const PictureRef& picture) { return picture && !picture->isEmpty(); }
+}  // namespace
+
+void forEachFilledSlot(Tavrix& control,
+                       const std::function<void(Integer, const PictureRef&, const Text&)>& visit) {
+    const Integer selected = control.get_PictureID();
+    for (Integer slot = 0; slot <= kLastSlot; ++slot) {
+        control.put_PictureID(slot);
+        const PictureRef picture = control.get_Picture();
+        const Text description = control.get_PictureDescription();
+        if (holdsPicture(picture) || !description.empty()) visit(slot, picture, description);
+    }
+    control.put_PictureID(selected);
+}
+
+void addPictures(Json& out, Tavrix& control, const ReadOutcome& outcome) {
+    Json pictures = Json::array();
+    forEachFilledSlot(control, [&](Integer slot, const PictureRef& picture, const Text& description) {
+        const bool filled = holdsPicture(picture);
+        pictures.push_back({{"PictureID", slot},
+                            {"Description", toUtf8(description)},
+                            {"Type", filled ? static_cast<int>(picture->kind()) : 0},
+                            {"Width", filled ? picture->widthPixels() : 0},
+                            {"Height", filled ? picture->heightPixels() : 0}});
+    });
+    out["Pictures"] = pictures;
+    Json messages = Json::array();
+    for (const Text& message : outcome.messages) messages.push_back(toUtf8(message));
+    out["Messages"] = messages;
+}
+
+void writeSlotPictures(Tavrix& control, const std::string& dir) {
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    forEachFilledSlot(control, [&](Integer slot, const PictureRef& picture, const Text&) {
+        if (!holdsPicture(picture)) return;
+        char name[16];
+        std::snprintf(name, sizeof name, "slot-%02d.png", slot);
+        linux_platform::savePictureAsPng(*picture, fromUtf8((std::filesystem::path(dir) / name).string()));
+    });
+}
 
 }  // namespace tavrix::cli

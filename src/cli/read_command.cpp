@@ -1,7 +1,12 @@
 #include <iostream>
+#include <iterator>
+#include <optional>
 
 #include "cli/cli_host.h"
 #include "cli/file_report.h"
+#include "cli/picture_report.h"
+#include "linux/console_ui.h"
+#include "cli/summary_read.h"
 
 namespace tavrix::cli {
 
@@ -13,14 +18,21 @@ namespace {
 
 struct ReadOptions {
     bool json = false;
+    bool summary = false;
     bool trim = true;
+    std::optional<std::string> picturesDir;
     std::vector<std::string> files;
 };
 
 bool parseReadOptions(const Args& args, ReadOptions& options) {
-    for (const std::string& arg : args) {
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        const std::string& arg = *it;
         if (arg == "--json")
             options.json = true;
+        else if (arg == "--pictures" && std::next(it) != args.end())
+            options.picturesDir = *++it;
+        else if (arg == "--summary")
+            options.summary = true;
         else if (arg == "--no-trim")
             options.trim = false;
         else if (arg.starts_with("--"))
@@ -37,9 +49,10 @@ bool parseReadOptions(const Args& args, ReadOptions& options) {
 int readCommand(linux_platform::LinuxPlatform& platform, const Args& args) {
     ReadOptions options;
     if (!parseReadOptions(args, options)) {
-        std::cerr << "usage: tavrix read [--json] [--no-trim] [FILE...]\n";
+        std::cerr << "usage: tavrix read [--json | --summary] [--no-trim] [--pictures DIR] [FILE...]\n";
         return kUsage;
     }
+    if (options.summary) return summaryCommand(platform, options.files, options.trim);
     RunTimeContainer container;
     Json all = Json::array();
     bool anyFailed = false;
@@ -52,12 +65,24 @@ int readCommand(linux_platform::LinuxPlatform& platform, const Args& args) {
         control.put_Trim(toVBool(options.trim));
         control.put_Filename(fromUtf8(file));
         ReadOutcome outcome;
+        const auto& shown = platform.console().messages;
+        const std::size_t shownBefore = shown.size();
         try {
             control.Read();
         } catch (const RuntimeError& e) {
             outcome.error = e;
         }
         outcome.events = events.errors;
+        outcome.messages.assign(shown.begin() + static_cast<std::ptrdiff_t>(shownBefore), shown.end());
+        if (options.picturesDir) {
+            try {
+                writeSlotPictures(control, *options.picturesDir);
+            } catch (const RuntimeError& e) {
+                anyFailed = true;
+                std::cerr << file << ": pictures: ";
+                printRuntimeError(std::cerr, e);
+            }
+        }
         const FileReport report = makeReport(control, outcome);
         if (report.error) {
             anyFailed = true;

@@ -17,8 +17,13 @@ struct FrameEntry {
 class FrameList {
 public:
     bool exists() const { return elements_.has_value(); }
-    // Re-creates the list with element 0 alone.
-    void recreate() { elements_.emplace(1); }
+    // Re-creates the list with element 0 alone. The storage of the list it
+    // replaces is kept: the next tag fills it again without growing it anew.
+    void recreate() {
+        if (!elements_) elements_.emplace();
+        elements_->clear();
+        elements_->emplace_back();
+    }
     // Grows the list by one element and returns the new last element.
     FrameEntry& append() { return elements_->emplace_back(); }
     // The upper bound: the number of entries. Only for an existing list.

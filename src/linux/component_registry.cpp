@@ -1,11 +1,32 @@
 #include "linux/component_registry.h"
 
+#include <algorithm>
+
 #include "automation/runtime_error.h"
+#include "linux/gm_picture_decoder.h"
+#include "pictures/picture_decoder.h"
 
 namespace tavrix::linux_platform {
 
-std::unique_ptr<AutomationObject> LinuxComponentRegistry::createObject(const Text&) {
-    raise(err::CannotCreateObject);
+void LinuxComponentRegistry::registerClass(const Text& progId, Factory factory) {
+    unregisterClass(progId);
+    classes_.push_back({progId, std::move(factory)});
+}
+
+void LinuxComponentRegistry::unregisterClass(const Text& progId) {
+    std::erase_if(classes_, [&](const Entry& e) { return e.progId == progId; });
+}
+
+std::unique_ptr<AutomationObject> LinuxComponentRegistry::createObject(const Text& progId) {
+    const auto hit = std::ranges::find(classes_, progId, &Entry::progId);
+    if (hit == classes_.end()) raise(err::CannotCreateObject);
+    auto object = hit->factory();
+    if (!object) raise(err::CannotCreateObject);
+    return object;
+}
+
+void registerPictureDecoder(LinuxComponentRegistry& registry) {
+    registry.registerClass(Text(kPictureDecoderProgId), [] { return std::make_unique<GmPictureDecoder>(); });
 }
 
 }  // namespace tavrix::linux_platform

@@ -13,6 +13,7 @@ void ConsoleUI::messageBox(const Text& text) {
     std::cerr << toUtf8(text) << '\n';
 }
 
+// The command-line host has no event queue: nothing waits to be processed.
 void ConsoleUI::doEvents() {}
 
 void ConsoleUI::showModal(const AboutForm& form) {

@@ -1,12 +1,13 @@
 #include "linux/gm_picture_loader.h"
 
-#include "automation/runtime_error.h"
+#include "linux/gm_decode.h"
+#include "linux/gm_formats.h"
 
 namespace tavrix::linux_platform {
 
 PictureRef GmPictureLoader::loadPicture(const Text& path) {
     if (path.empty()) return makeEmptyPicture();
-    raise(err::InvalidPicture);
+    return decodePicture(readPictureFile(path), standardLoaderFormats());
 }
 
 }  // namespace tavrix::linux_platform

@@ -22,10 +22,14 @@ LinuxPlatform::LinuxPlatform()
     : parts_(std::make_unique<Parts>()),
       platform_(std::make_unique<Platform>(Platform{parts_->files, parts_->tempFiles,
                                                     parts_->pictureLoader, parts_->components,
-                                                    parts_->ui, parts_->urls})) {}
+                                                    parts_->ui, parts_->urls})) {
+    registerPictureDecoder(parts_->components);
+}
 
 LinuxPlatform::~LinuxPlatform() = default;
 
 ConsoleUI& LinuxPlatform::console() { return parts_->ui; }
+
+LinuxComponentRegistry& LinuxPlatform::components() { return parts_->components; }
 
 }  // namespace tavrix::linux_platform

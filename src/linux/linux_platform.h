@@ -7,6 +7,7 @@
 namespace tavrix::linux_platform {
 
 class ConsoleUI;
+class LinuxComponentRegistry;
 
 class LinuxPlatform {
 public:
@@ -18,6 +19,9 @@ public:
     Platform& platform() { return *platform_; }
     // The host user interface, with the message boxes shown so far.
     ConsoleUI& console();
+    // The classes by program identifier, the picture decoder among them; a
+    // host that unregisters it gets the behaviour of a missing decoder.
+    LinuxComponentRegistry& components();
 
 private:
     struct Parts;

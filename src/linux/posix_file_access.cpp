@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "automation/runtime_error.h"
@@ -36,16 +37,14 @@ namespace {
 
 class PosixFile final : public OpenFile {
 public:
-    explicit PosixFile(int fd) : fd_(fd) {}
+    // length is what the open's fstat found; writes keep it up to date, so
+    // the file is not asked again.
+    PosixFile(int fd, std::int64_t length) : fd_(fd), length_(length) {}
     ~PosixFile() override { ::close(fd_); }
     PosixFile(const PosixFile&) = delete;
     PosixFile& operator=(const PosixFile&) = delete;
 
-    std::int64_t length() override {
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) raiseErrno();
-        return st.st_size;
-    }
+    std::int64_t length() override { return length_; }
 
     std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
         std::size_t done = 0;
@@ -73,14 +72,17 @@ public:
             }
             done += static_cast<std::size_t>(n);
         }
+        length_ = std::max(length_, offset + static_cast<std::int64_t>(data.size()));
     }
 
     void resize(std::int64_t newLength) override {
         if (::ftruncate(fd_, static_cast<off_t>(newLength)) != 0) raiseErrno();
+        length_ = newLength;
     }
 
 private:
     int fd_;
+    std::int64_t length_;
 };
 
 std::unique_ptr<OpenFile> openWith(const Text& path, int flags) {
@@ -93,11 +95,12 @@ std::unique_ptr<OpenFile> openWith(const Text& path, int flags) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) raiseErrno();
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int number = S_ISDIR(st.st_mode) ? err::PathFileAccessError : errorNumberFor(errno);
         ::close(fd);
-        raise(err::PathFileAccessError);
+        raise(number);
     }
-    return std::make_unique<PosixFile>(fd);
+    return std::make_unique<PosixFile>(fd, st.st_size);
 }
 
 }  // namespace

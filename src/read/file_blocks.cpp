@@ -13,9 +13,10 @@ namespace {
 constexpr std::int64_t kFirstBlock = 4096;
 // Scans that run past everything loaded go on in blocks of this size.
 constexpr std::int64_t kScanBlock = 64 * 1024;
+constexpr std::size_t kUsualBlockCount = 4;
 }  // namespace
 
-FileBlocks::FileBlocks(OpenFile& file) : file_(file) {}
+FileBlocks::FileBlocks(OpenFile& file) : file_(file) { blocks_.reserve(kUsualBlockCount); }
 
 std::int64_t FileBlocks::length() {
     if (length_ < 0) length_ = file_.length();
@@ -24,23 +25,21 @@ std::int64_t FileBlocks::length() {
 
 const FileBlocks::Block* FileBlocks::blockHolding(std::int64_t offset, std::int64_t count) const {
     for (const Block& b : blocks_)
-        if (offset >= b.offset &&
-            offset + count <= b.offset + static_cast<std::int64_t>(b.data.size()))
-            return &b;
+        if (offset >= b.offset && offset + count <= b.end()) return &b;
     return nullptr;
 }
 
 const FileBlocks::Block& FileBlocks::load(std::int64_t offset, std::int64_t count) {
     Block block;
     block.offset = offset;
-    block.data.resize(static_cast<std::size_t>(count));
-    std::size_t got = file_.readAt(offset, block.data);
-    block.data.resize(got);
+    block.data = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(count));
+    block.size = static_cast<std::int64_t>(
+        file_.readAt(offset, std::span<std::uint8_t>(block.data.get(), static_cast<std::size_t>(count))));
     blocks_.push_back(std::move(block));
     return blocks_.back();
 }
 
-std::span<const std::uint8_t> FileBlocks::bytesAt(std::int64_t position, std::int64_t count) {
+std::span<const std::uint8_t> FileBlocks::bytesAtAnyBlock(std::int64_t position, std::int64_t count) {
     const std::int64_t offset = position - 1;
     if (count < 0 || offset < 0) raise(err::BadRecordNumber);
     if (offset + count > length()) raise(err::InputPastEndOfFile);
@@ -50,10 +49,11 @@ std::span<const std::uint8_t> FileBlocks::bytesAt(std::int64_t position, std::in
         std::int64_t want = count;
         if (blocks_.empty() && offset == 0) want = std::min(std::max(count, kFirstBlock), length());
         block = &load(offset, want);
-        if (static_cast<std::int64_t>(block->data.size()) < count) raise(err::InputPastEndOfFile);
+        if (block->size < count) raise(err::InputPastEndOfFile);
     }
-    const auto start = static_cast<std::size_t>(offset - block->offset);
-    return std::span<const std::uint8_t>(block->data).subspan(start, static_cast<std::size_t>(count));
+    lastBlock_ = static_cast<std::size_t>(block - blocks_.data());
+    return block->bytes().subspan(static_cast<std::size_t>(offset - block->offset),
+                                  static_cast<std::size_t>(count));
 }
 
 void FileBlocks::preload(std::int64_t count) {
@@ -70,14 +70,11 @@ std::int64_t FileBlocks::find(std::int64_t position, std::uint8_t value) {
         // Use the longest stretch already loaded, else load the next block.
         const Block* holder = nullptr;
         for (const Block& b : blocks_)
-            if (offset >= b.offset && offset < b.offset + static_cast<std::int64_t>(b.data.size()) &&
-                (!holder || b.offset + b.data.size() > holder->offset + holder->data.size()))
-                holder = &b;
+            if (offset >= b.offset && offset < b.end() && (!holder || b.end() > holder->end())) holder = &b;
         if (!holder) holder = &load(offset, std::min(remaining, kScanBlock));
-        if (holder->data.empty()) raise(err::InputPastEndOfFile);
-        const auto start = static_cast<std::size_t>(offset - holder->offset);
-        const auto* begin = holder->data.data() + start;
-        const auto* end = holder->data.data() + holder->data.size();
+        if (holder->size == 0) raise(err::InputPastEndOfFile);
+        const auto* begin = holder->data.get() + (offset - holder->offset);
+        const auto* end = holder->data.get() + holder->size;
         if (const void* hit = std::memchr(begin, value, static_cast<std::size_t>(end - begin)))
             return position + (static_cast<const std::uint8_t*>(hit) - begin);
         position += end - begin;

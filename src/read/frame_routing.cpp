@@ -7,7 +7,7 @@
 
 namespace tavrix {
 
-const std::array<RouteEntry, 51> kFrameRoutes{{
+constexpr std::array<RouteEntry, 51> kFrameRoutes{{
     {"TALB", FrameRoute::TextInformation}, {"TBPM", FrameRoute::TextInformation}, {"TCOM", FrameRoute::TextInformation},
     {"TCON", FrameRoute::TextInformation}, {"TCOP", FrameRoute::TextInformation}, {"TDAT", FrameRoute::TextInformation},
     {"TDLY", FrameRoute::TextInformation}, {"TENC", FrameRoute::TextInformation}, {"TEXT", FrameRoute::TextInformation},
@@ -35,10 +35,35 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
+// A frame ID as one number, so that a lookup compares numbers, not texts.
+constexpr std::uint32_t idCode(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
+    return std::uint32_t{a} << 24 | std::uint32_t{b} << 16 | std::uint32_t{c} << 8 | d;
+}
+
+struct RouteCode {
+    std::uint32_t code;
+    const RouteEntry* entry;
+};
+
+// The routes ordered by the number of their frame ID, for a binary search.
+constexpr auto kRoutesByCode = [] {
+    std::array<RouteCode, kFrameRoutes.size()> codes{};
+    for (std::size_t i = 0; i < kFrameRoutes.size(); ++i) {
+        const std::string_view id = kFrameRoutes[i].frameId;
+        codes[i] = {idCode(static_cast<std::uint8_t>(id[0]), static_cast<std::uint8_t>(id[1]),
+                           static_cast<std::uint8_t>(id[2]), static_cast<std::uint8_t>(id[3])),
+                    &kFrameRoutes[i]};
+    }
+    std::sort(codes.begin(), codes.end(), [](const RouteCode& x, const RouteCode& y) { return x.code < y.code; });
+    return codes;
+}();
+
 const RouteEntry* findRoute(const FrameRecord& record) {
-    const auto it = std::find_if(kFrameRoutes.begin(), kFrameRoutes.end(),
-                                 [&](const RouteEntry& e) { return record.is(e.frameId); });
-    return it == kFrameRoutes.end() ? nullptr : &*it;
+    const auto& id = record.FrameID;
+    const std::uint32_t code = idCode(id[0], id[1], id[2], id[3]);
+    const auto it = std::lower_bound(kRoutesByCode.begin(), kRoutesByCode.end(), code,
+                                     [](const RouteCode& r, std::uint32_t c) { return r.code < c; });
+    return it != kRoutesByCode.end() && it->code == code ? it->entry : nullptr;
 }
 
 Text frameIdText(const FrameRecord& record) { return bytesToText(record.FrameID); }

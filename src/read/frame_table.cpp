@@ -8,10 +8,14 @@ namespace tavrix {
 namespace {
 constexpr std::int64_t kFirstFramePosition = 11;
 constexpr std::int64_t kFrameHeaderSize = 10;
+// Room for a typical tag's frames without growing the table on the way.
+constexpr std::size_t kUsualFrameCount = 32;
 }  // namespace
 
 FrameTable scanFrameHeaders(ReadContext& ctx, std::int32_t tagSize) {
-    FrameTable table(1);
+    FrameTable table;
+    table.reserve(kUsualFrameCount);
+    table.emplace_back();  // element 0, never a frame
     std::int64_t scanPosition = kFirstFramePosition;
     do {
         const auto id = ctx.file.bytesAt(scanPosition, 4);

@@ -1,16 +1,33 @@
 #include "read/id3v1_tag.h"
 
-#include "convert/fixed_fields.h"
 #include "read/read_context.h"
 
 namespace tavrix {
 
 namespace {
-Text field(std::span<const std::uint8_t> tag, int offset, int width) {
-    Text text = bytesToText(tag.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(width)));
-    StripChar(text, Integer{0});
-    return text;
+
+using Bytes = std::span<const std::uint8_t>;
+
+Bytes stripByte(Bytes bytes, std::uint8_t value) {
+    while (!bytes.empty() && bytes.front() == value) bytes = bytes.subspan(1);
+    while (!bytes.empty() && bytes.back() == value) bytes = bytes.first(bytes.size() - 1);
+    return bytes;
 }
+
+// One text field into its property: leading and trailing NUL characters
+// removed, then, when trimming, leading and trailing spaces. Only the byte 0
+// becomes NUL and only the byte 32 a space, so cutting the bytes before the
+// conversion is StripChar on the text, in the same order; and the property's
+// own storage is reused instead of a new string for every field.
+void readField(Text& property, Bytes tag, int offset, int width, bool trimSpaces) {
+    Bytes bytes = stripByte(tag.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(width)), 0);
+    if (trimSpaces) bytes = stripByte(bytes, ' ');
+    property.resize(bytes.size());
+    // Bytes below 128 are their own characters in the code page.
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        property[i] = bytes[i] < 0x80 ? char16_t{bytes[i]} : byteToChar(bytes[i]);
+}
+
 }  // namespace
 
 void readId3v1Tag(ReadContext& ctx) {
@@ -22,23 +39,23 @@ void readId3v1Tag(ReadContext& ctx) {
     if (length < id3v1::kSize) raise(err::BadRecordNumber);
     const auto tag = ctx.file.bytesAt(length - id3v1::kSize + 1, id3v1::kSize);
 
+    // Trimming leaves Genre alone, and has nothing to do without a tag: the
+    // text properties are empty then.
+    const bool trim = s.Trim == VTrue;
     if (tag[0] == 'T' && tag[1] == 'A' && tag[2] == 'G') {
         s.HaveTag += 1;
-        s.Song = field(tag, id3v1::kSong, id3v1::kTextWidth);
-        s.Artist = field(tag, id3v1::kArtist, id3v1::kTextWidth);
-        s.Album = field(tag, id3v1::kAlbum, id3v1::kTextWidth);
-        s.Year = field(tag, id3v1::kYear, id3v1::kYearWidth);
+        readField(s.Song, tag, id3v1::kSong, id3v1::kTextWidth, trim);
+        readField(s.Artist, tag, id3v1::kArtist, id3v1::kTextWidth, trim);
+        readField(s.Album, tag, id3v1::kAlbum, id3v1::kTextWidth, trim);
+        readField(s.Year, tag, id3v1::kYear, id3v1::kYearWidth, trim);
         if (tag[id3v1::kTrackMarker] != 0) {
-            s.Comment = field(tag, id3v1::kComment, id3v1::kTextWidth);
+            readField(s.Comment, tag, id3v1::kComment, id3v1::kTextWidth, trim);
         } else {
-            s.Comment = field(tag, id3v1::kComment, id3v1::kShortCommentWidth);
+            readField(s.Comment, tag, id3v1::kComment, id3v1::kShortCommentWidth, trim);
             s.Track = tag[id3v1::kTrack];
         }
         s.Genre = s.GenreNames.at(tag[id3v1::kGenre]);
     }
-
-    if (s.Trim == VTrue)
-        for (Text* f : {&s.Song, &s.Artist, &s.Album, &s.Comment, &s.Year}) StripChar(*f, Integer{32});
 }
 
 }  // namespace tavrix

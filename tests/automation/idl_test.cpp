@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "automation/idl_printer.h"
-#include "support/process_runner.h"
-#include "support/scratch_dir.h"
+#include "support/run_command.h"
+#include "support/test_files.h"
 
 namespace tavrix::typelib {
 namespace {
@@ -122,9 +122,9 @@ protected:
         auto tlb = common, headerRunArgs = common;
         tlb.insert(tlb.end(), {"-t", "-o", dir_->file("tavrix.tlb"), dir_->file("tavrix.idl")});
         headerRunArgs.insert(headerRunArgs.end(), {"-h", "-o", dir_->file("tavrix.h"), dir_->file("tavrix.idl")});
-        result_ = new testing::ProcessResult(testing::runProcess(tlb));
-        const testing::ProcessResult headerRun = testing::runProcess(headerRunArgs);
-        result_->exitCode |= headerRun.exitCode;
+        result_ = new testing::CommandResult(testing::runCommand(tlb));
+        const testing::CommandResult headerRun = testing::runCommand(headerRunArgs);
+        result_->status |= headerRun.status;
         result_->err += headerRun.err;
         std::ifstream header(dir_->file("tavrix.h"));
         header_ = new std::string(std::istreambuf_iterator<char>(header), {});
@@ -135,15 +135,15 @@ protected:
         delete dir_;
     }
     static testing::ScratchDir* dir_;
-    static testing::ProcessResult* result_;
+    static testing::CommandResult* result_;
     static std::string* header_;
 };
 testing::ScratchDir* WidlCompile::dir_ = nullptr;
-testing::ProcessResult* WidlCompile::result_ = nullptr;
+testing::CommandResult* WidlCompile::result_ = nullptr;
 std::string* WidlCompile::header_ = nullptr;
 
 TEST_F(WidlCompile, CompilesWithoutWarnings) {
-    EXPECT_EQ(result_->exitCode, 0) << result_->err;
+    EXPECT_EQ(result_->status, 0) << result_->err;
     EXPECT_EQ(result_->err, "");
     std::ifstream tlb(dir_->file("tavrix.tlb"), std::ios::binary);
     char magic[4] = {};

@@ -2,16 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "fixtures/tag_builder.h"
-#include "support/process_runner.h"
-#include "support/scratch_dir.h"
+#include "support/run_command.h"
+#include "support/test_files.h"
 
 namespace tavrix {
 namespace {
 
 using namespace std::string_literals;
 using Json = nlohmann::json;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
 TEST(DispatchCli, RunsAScriptAsAScriptingHostWould) {
     testing::ScratchDir dir;
@@ -43,8 +51,8 @@ TEST(DispatchCli, RunsAScriptAsAScriptingHostWould) {
         "resize 100 2000\n"
         "frob Artist\n"
         "put Artist Queen\n";
-    const testing::ProcessResult run = testing::runProcess({TAVRIX_CLI, "dispatch"}, script);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const testing::CommandResult run = testing::runCommand({TAVRIX_CLI, "dispatch"}, script);
+    ASSERT_EQ(run.status, 0) << run.err;
 
     const std::vector<std::string> expected = {
         R"({"Ok": "get Trim", "Value": true})",
@@ -73,7 +81,7 @@ TEST(DispatchCli, RunsAScriptAsAScriptingHostWould) {
         R"({"Number": 340, "Description": "Control array element doesn't exist"})",
         R"({"Ok": "resize", "Width": 570, "Height": 570})",
     };
-    const auto lines = testing::linesOf(run.out);
+    const auto lines = linesOf(run.out);
     ASSERT_EQ(lines.size(), expected.size() + 2) << run.out;
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(Json::parse(lines[i]), Json::parse(expected[i])) << "line " << i + 1;
@@ -84,30 +92,30 @@ TEST(DispatchCli, RunsAScriptAsAScriptingHostWould) {
 }
 
 TEST(DispatchCli, StartsInDesignModeWhenAsked) {
-    const testing::ProcessResult run =
-        testing::runProcess({TAVRIX_CLI, "dispatch", "--design"}, "put Filename \"a\"\nput Song \"b\"\n");
-    ASSERT_EQ(run.exitCode, 0);
-    const auto lines = testing::linesOf(run.out);
+    const testing::CommandResult run =
+        testing::runCommand({TAVRIX_CLI, "dispatch", "--design"}, "put Filename \"a\"\nput Song \"b\"\n");
+    ASSERT_EQ(run.status, 0);
+    const auto lines = linesOf(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
     EXPECT_EQ(Json::parse(lines[2])["Number"], 382);
-    EXPECT_EQ(testing::runProcess({TAVRIX_CLI, "dispatch", "--run"}).exitCode, 2);
+    EXPECT_EQ(testing::runCommand({TAVRIX_CLI, "dispatch", "--run"}).status, 2);
 }
 
 TEST(TypelibCli, PrintsTheIdl) {
-    const testing::ProcessResult run = testing::runProcess({TAVRIX_CLI, "typelib"});
-    ASSERT_EQ(run.exitCode, 0);
+    const testing::CommandResult run = testing::runCommand({TAVRIX_CLI, "typelib"});
+    ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("library KoratelTavrix3"), std::string::npos);
     EXPECT_NE(run.out.find("importlib(\"stdole2.tlb\");"), std::string::npos);
 }
 
 TEST(AboutCli, ClosesOnEnterAndRendersAPicture) {
-    const testing::ProcessResult shown = testing::runProcess({TAVRIX_CLI, "about"}, "\n");
-    EXPECT_EQ(shown.exitCode, 0);
+    const testing::CommandResult shown = testing::runCommand({TAVRIX_CLI, "about"}, "\n");
+    EXPECT_EQ(shown.status, 0);
     EXPECT_NE(shown.out.find("About Tavrix 3.0 beta 2"), std::string::npos);
 
     testing::ScratchDir dir;
     const std::string png = dir.file("about.png");
-    ASSERT_EQ(testing::runProcess({TAVRIX_CLI, "about", "--png", png}).exitCode, 0);
+    ASSERT_EQ(testing::runCommand({TAVRIX_CLI, "about", "--png", png}).status, 0);
     const auto bytes = fixtures::readFile(png);
     ASSERT_GT(bytes.size(), 24u);
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");

@@ -7,7 +7,7 @@
 #include "control/tavrix.h"
 #include "fixtures/tag_builder.h"
 #include "support/fakes.h"
-#include "support/scratch_dir.h"
+#include "support/test_files.h"
 
 namespace tavrix {
 namespace {

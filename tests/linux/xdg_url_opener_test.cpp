@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "linux/xdg_url_opener.h"
-#include "support/scratch_dir.h"
+#include "support/test_files.h"
 
 namespace tavrix::linux_platform {
 namespace {
@@ -24,7 +24,7 @@ public:
         chmod(script.c_str(), 0755);
         const char* path = std::getenv("PATH");
         savedPath_ = path ? path : "";
-        setenv("PATH", (dir.path().string() + ":" + savedPath_).c_str(), 1);
+        setenv("PATH", (dir.path() + ":" + savedPath_).c_str(), 1);
         setenv("TAVRIX_RECORD", record_.c_str(), 1);
     }
     ~FakeOpenerOnPath() {

@@ -1,0 +1,24 @@
+#pragma once
+// The batch mode of the read command: every file read as a host reads it,
+// one line of totals at the end.
+#include <string>
+#include <vector>
+
+#include "linux/linux_platform.h"
+
+namespace tavrix::cli {
+
+struct SummaryTotals {
+    long read = 0;
+    long failed = 0;
+};
+
+// Reads each file with one control, then every property, every frame list
+// through its count and field methods, MCDI and every picture slot. A file
+// fails when Read or one of those calls raises; its error goes to stderr.
+SummaryTotals readSummary(linux_platform::LinuxPlatform& platform, const std::vector<std::string>& files,
+                          bool trim);
+
+int summaryCommand(linux_platform::LinuxPlatform& platform, const std::vector<std::string>& files, bool trim);
+
+}  // namespace tavrix::cli

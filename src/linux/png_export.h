@@ -1,0 +1,11 @@
+#pragma once
+#include "automation/text.h"
+#include "pictures/picture.h"
+
+namespace tavrix::linux_platform {
+
+// Writes the picture as a PNG file at path, replacing any file there. The
+// empty picture has no pixels to write: error 5.
+void savePictureAsPng(const Picture& picture, const Text& path);
+
+}  // namespace tavrix::linux_platform

@@ -1,0 +1,28 @@
+#pragma once
+#include "automation/text.h"
+
+namespace tavrix {
+
+class FileAccess;
+
+// A temporary picture file that is removed on every path: by remove() where
+// the loading ends normally, else when the owner goes away, so that an error
+// never leaves picture data behind on disk.
+class TemporaryFile {
+public:
+    TemporaryFile(FileAccess& files, Text path);
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const Text& path() const { return path_; }
+    // Removes the file now; a failure is the platform's runtime error.
+    void remove();
+
+private:
+    FileAccess& files_;
+    Text path_;
+    bool removed_ = false;
+};
+
+}  // namespace tavrix

@@ -1,0 +1,60 @@
+// Read touches a file with a few large reads, whatever its size.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "support/run_command.h"
+#include "support/test_files.h"
+
+namespace tavrix {
+namespace {
+
+using namespace std::string_literals;
+using testing::ScratchDir;
+using testing::TagBuilder;
+
+struct FileCalls {
+    int opens = 0;
+    int reads = 0;
+    int other = 0;
+};
+
+// The system calls that name the file, from strace with descriptors decoded.
+FileCalls traceRead(const std::string& path) {
+    const auto r = testing::runCommand({"strace", "-f", "-y", "-e", "trace=file,desc", TAVRIX_CLI, "read", "--json", path});
+    FileCalls calls;
+    std::istringstream lines(r.err);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find(path) == std::string::npos) continue;
+        if (line.find("open") != std::string::npos)
+            ++calls.opens;
+        else if (std::regex_search(line, std::regex(R"(\b(p?read(64|v)?)\()")))
+            ++calls.reads;
+        else if (!std::regex_search(line, std::regex(R"(\b(close|fstat|newfstatat|statx)\()")))
+            ++calls.other;
+    }
+    return calls;
+}
+
+TEST(SystemCalls, ReadOpensOnceAndReadsInAHandfulOfCalls) {
+    if (!testing::haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
+    ScratchDir dir;
+    const auto plain = dir.write("plain.mp3", TagBuilder().audioFrames(1).id3v1({.song = "s"}).bytes());
+    std::filesystem::resize_file(plain, 50'000'000);
+    fixtures::Bytes art(200'000, 0xAB);
+    const auto tagged = dir.write("tagged.mp3", TagBuilder().v23().frame("TIT2", "\0t"s).frame("PRIV", art)
+        .padding(1000).audioFrames(4).id3v1({.song = "s"}).bytes());
+    for (const auto& path : {plain, tagged}) {
+        const FileCalls calls = traceRead(path);
+        EXPECT_EQ(calls.opens, 1) << path;
+        EXPECT_GE(calls.reads, 1) << path;
+        EXPECT_LE(calls.reads, 3) << path;
+        EXPECT_EQ(calls.other, 0) << path;
+    }
+}
+
+}  // namespace
+}  // namespace tavrix

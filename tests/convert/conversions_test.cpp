@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "convert/fixed_fields.h"
+#include "convert/mod_convert.h"
+#include "support/test_files.h"
+
+namespace tavrix {
+namespace {
+
+using testing::bytesText;
+using testing::errorOf;
+
+TEST(ByteToBits, GivesEightBinaryDigits) {
+    const std::pair<Integer, const char16_t*> cases[] = {
+        {0, u"00000000"}, {5, u"00000101"}, {128, u"10000000"}, {255, u"11111111"},
+        {256, u"11111111"}, {1000, u"11111111"}, {-1, u"00000000"},
+    };
+    for (const auto& [value, bits] : cases) EXPECT_EQ(ByteToBits(value), bits) << value;
+}
+
+TEST(BitsToInteger, ReadsUnsignedBinaryUpTo32767) {
+    EXPECT_EQ(BitsToInteger(u""), 0);
+    EXPECT_EQ(BitsToInteger(Text(19, u'0') + u"1" + Text(8, u'0')), 256);
+    EXPECT_EQ(BitsToInteger(Text(15, u'1')), 32767);
+    EXPECT_EQ(BitsToInteger(Text(40, u'0') + u"101"), 5);
+    EXPECT_EQ(errorOf([] { BitsToInteger(u"1" + Text(15, u'0')); }), err::Overflow);
+    EXPECT_EQ(errorOf([] { BitsToInteger(Text(5, u'0') + u"1" + Text(15, u'0')); }), err::Overflow);
+}
+
+TEST(HexToLong, CountsOnlyTheLastSixDigits) {
+    const std::pair<const char16_t*, Long> cases[] = {
+        {u"0000010A", 266}, {u"FF00010A", 266}, {u"FFFFFF", 16777215}, {u"0A", 10}, {u"", -1},
+        {u"0G", -16 * 0 - 1}, {u"1x", 16 - 1},
+    };
+    for (const auto& [hex, value] : cases) EXPECT_EQ(HexToLong(hex), value);
+}
+
+TEST(HexDigitValue, AcceptsOneUpperCaseDigit) {
+    EXPECT_EQ(HexDigitValue(u"F"), 15);
+    EXPECT_EQ(HexDigitValue(u"9"), 9);
+    EXPECT_EQ(HexDigitValue(u"f"), -1);
+    EXPECT_EQ(HexDigitValue(u""), -1);
+    EXPECT_EQ(HexDigitValue(u"10"), -1);
+}
+
+TEST(PadHex2, WidensOneDigit) {
+    EXPECT_EQ(PadHex2(u"A"), u"0A");
+    EXPECT_EQ(PadHex2(u"FF"), u"FF");
+    EXPECT_EQ(PadHex2(u""), u"");
+}
+
+TEST(StripChar, RemovesTheCharacterFromBothEndsOnly) {
+    struct Case {
+        std::string_view in;
+        Integer code;
+        std::string_view out;
+    };
+    using namespace std::string_view_literals;
+    const Case cases[] = {
+        {"\0\0abc\0"sv, 0, "abc"sv},
+        {"  a b  "sv, 32, "a b"sv},
+        {"     "sv, 32, ""sv},
+        {"a\0b"sv, 0, "a\0b"sv},
+        {""sv, 0, ""sv},
+    };
+    for (const Case& c : cases) {
+        Text text = bytesText(c.in);
+        const Text result = StripChar(text, c.code);
+        EXPECT_EQ(result, bytesText(c.out));
+        EXPECT_EQ(text, result) << "the caller's variable holds the result";
+    }
+}
+
+TEST(PadToLength, FillsOrCutsToTheWidth) {
+    using namespace std::string_view_literals;
+    const Text forty(40, u'x');
+    struct Case {
+        Text in;
+        Integer width;
+        Text out;
+    };
+    const Case cases[] = {
+        {u"abc", 5, bytesText("abc\0\0"sv)},
+        {u"", 4, Text(4, u'\0')},
+        {forty, 30, Text(30, u'x')},
+        {Text(30, u'y'), 30, Text(30, u'y')},
+        {forty, 0, forty},
+        {forty, -3, forty},
+    };
+    for (const Case& c : cases) {
+        Text text = c.in;
+        const Text result = PadToLength(text, c.width, Integer{0});
+        EXPECT_EQ(result, c.out);
+        EXPECT_EQ(text, result);
+    }
+}
+
+}  // namespace
+}  // namespace tavrix

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "automation/runtime_error.h"
+#include "control/tavrix.h"
+#include "linux/component_registry.h"
+#include "linux/console_ui.h"
+#include "linux/linux_platform.h"
+#include "support/picture_files.h"
+
+namespace tavrix::test {
+namespace {
+
+using linux_platform::LinuxComponentRegistry;
+using linux_platform::LinuxPlatform;
+
+const Text kDecoderId = u"PaintX.PictureDecoder.1";
+
+int errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(ComponentRegistry, TheDefaultPlatformCreatesAFreshDecoderEachTime) {
+    LinuxPlatform platform;
+    auto first = platform.platform().components.createObject(kDecoderId);
+    auto second = platform.platform().components.createObject(kDecoderId);
+    EXPECT_NE(dynamic_cast<PictureDecoderObject*>(first.get()), nullptr);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(errorOf([&] { platform.platform().components.createObject(u"paintx.picturedecoder.1"); }), 429);
+    EXPECT_EQ(errorOf([&] { platform.platform().components.createObject(u"Other.Thing.1"); }), 429);
+}
+
+TEST(ComponentRegistry, AHostCanDoWithoutTheDecoder) {
+    LinuxComponentRegistry empty;
+    EXPECT_EQ(errorOf([&] { empty.createObject(kDecoderId); }), 429);
+    LinuxPlatform platform;
+    platform.components().unregisterClass(kDecoderId);
+    EXPECT_EQ(errorOf([&] { platform.platform().components.createObject(kDecoderId); }), 429);
+}
+
+TEST(ConsoleUI, AMessageBoxIsPrintedOnStandardErrorAndRecorded) {
+    linux_platform::ConsoleUI ui;
+    ::testing::internal::CaptureStderr();
+    ui.messageBox(u"/tmp/IMAabc123");
+    ui.doEvents();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "/tmp/IMAabc123\n");
+    EXPECT_EQ(ui.messages, std::vector<Text>{u"/tmp/IMAabc123"});
+}
+
+using fixtures::apicData;
+
+class LinuxPictureReadTest : public ::testing::Test {
+protected:
+    int read(const Bytes& file) {
+        const std::string path = files_.file("song.mp3");
+        fixtures::writeFile(path, file);
+        return readPath(path);
+    }
+    int readPath(const std::string& path) {
+        control.put_Filename(fromUtf8(path));
+        try {
+            control.Read();
+        } catch (const RuntimeError& e) {
+            return e.number();
+        }
+        return 0;
+    }
+    const PictureSlot& slot(int index) const { return control.state().Picture1.at(static_cast<std::size_t>(index)); }
+    void TearDown() override {
+        EXPECT_EQ(tmp_.entries(), std::vector<std::string>{}) << "a temporary picture file was left behind";
+    }
+
+    ScratchDir files_;  // made before TMPDIR moves
+    TmpdirScope tmp_;
+    LinuxPlatform platform;
+    Tavrix control{platform.platform()};
+};
+
+Bytes tagWith(std::initializer_list<Bytes> apicFrames) {
+    fixtures::TagBuilder tag;
+    tag.v23();
+    for (const Bytes& data : apicFrames) tag.frame("APIC", data);
+    return tag.padding(64).audioFrames(2).bytes();
+}
+
+std::string asText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+TEST_F(LinuxPictureReadTest, EveryKindOfPictureLandsWhereItShould) {
+    const Bytes jpeg = gmPicture("jpeg", 6, 4), png = gmPicture("png", 5, 7), tga = gmPicture("tga", 3, 2);
+    const Bytes eps = fixtures::bytesOf("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 9 9\nshowpage\n");
+    ASSERT_EQ(read(tagWith({apicData("image/jpeg", 3, "Front", jpeg),
+                            apicData("image/png", 4, asText(utf16le(u"Back \u00e9")), png, 1),
+                            apicData("image/tga", 5, "Leaflet", tga),
+                            apicData("image/eps", 6, "Media", eps),
+                            apicData("image/webp", 7, "Lead artist", png),
+                            apicData("image/wmf", 8, "Artist", metafile())})),
+              0);
+    struct Expected {
+        int slot;
+        PictureKind kind;
+        int width, height;
+        Text description;
+    };
+    const Expected expected[] = {
+        {3, PictureKind::Bitmap, 6, 4, u"Front"},    {4, PictureKind::Bitmap, 5, 7, u"Back \u00e9"},
+        {5, PictureKind::Bitmap, 3, 2, u"Leaflet"},  {6, PictureKind::None, 0, 0, u"Media"},
+        {7, PictureKind::None, 0, 0, u""},           {8, PictureKind::Metafile, 14, 7, u"Artist"},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.slot);
+        EXPECT_EQ(slot(e.slot).picture->kind(), e.kind);
+        EXPECT_EQ(slot(e.slot).picture->widthPixels(), e.width);
+        EXPECT_EQ(slot(e.slot).picture->heightPixels(), e.height);
+        EXPECT_EQ(slot(e.slot).description, e.description);
+    }
+    ASSERT_EQ(platform.console().messages.size(), 1u);
+    EXPECT_TRUE(toUtf8(platform.console().messages[0]).starts_with(tmp_.path() + "/web"));
+}
+
+TEST_F(LinuxPictureReadTest, APictureTheLoaderCannotReadEndsRead) {
+    Bytes damaged = gmPicture("jpeg", 6, 4);
+    damaged.resize(8);
+    EXPECT_EQ(read(tagWith({apicData("image/jpeg", 3, "Front", damaged)})), 481);
+    EXPECT_EQ(slot(3).description, u"Front");
+    EXPECT_TRUE(slot(3).picture->isEmpty());
+}
+
+// An MP3 file whose APIC frames mutagen wrote: a JPEG front cover and a PNG
+// back cover, with UTF-16 descriptions as mutagen writes them for ID3v2.3.
+TEST_F(LinuxPictureReadTest, PicturesWrittenByMutagenFillTheirSlots) {
+    const std::string song = files_.file("mutagen.mp3");
+    const std::string jpeg = files_.file("front.jpg"), png = files_.file("back.png");
+    fixtures::TagBuilder().audioFrames(4).writeTo(song);
+    fixtures::writeFile(jpeg, gmPicture("jpeg", 12, 9, "blue"));
+    fixtures::writeFile(png, gmPicture("png", 8, 16, "green"));
+    const std::string script =
+        "import sys\n"
+        "from mutagen.id3 import ID3, APIC\n"
+        "song, jpeg, png = sys.argv[1:4]\n"
+        "tags = ID3()\n"
+        "tags.add(APIC(encoding=1, mime='image/jpeg', type=3, desc='Front \\u00e9', data=open(jpeg, 'rb').read()))\n"
+        "tags.add(APIC(encoding=1, mime='image/png', type=4, desc='', data=open(png, 'rb').read()))\n"
+        "tags.save(song, v2_version=3)\n";
+    const std::string scriptPath = files_.file("tag.py");
+    fixtures::writeFile(scriptPath, fixtures::bytesOf(script));
+    ASSERT_TRUE(runCommand("/usr/bin/python3 '" + scriptPath + "' '" + song + "' '" + jpeg + "' '" + png + "'"));
+
+    ASSERT_EQ(readPath(song), 0);
+    EXPECT_EQ(control.get_HaveTag(), tagID3v2);
+    EXPECT_EQ(slot(3).picture->kind(), PictureKind::Bitmap);
+    EXPECT_EQ(slot(3).picture->widthPixels(), 12);
+    EXPECT_EQ(slot(3).picture->heightPixels(), 9);
+    EXPECT_EQ(slot(3).description, u"Front \u00e9");
+    EXPECT_EQ(slot(4).picture->widthPixels(), 8);
+    EXPECT_EQ(slot(4).picture->heightPixels(), 16);
+    EXPECT_EQ(slot(4).description, u"");
+}
+
+}  // namespace
+}  // namespace tavrix::test

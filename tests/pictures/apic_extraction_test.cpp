@@ -1,0 +1,210 @@
+#include "picture_read_fixture.h"
+
+#include "pictures/image_types.h"
+
+namespace tavrix::test {
+namespace {
+
+
+using fixtures::bytesOf;
+
+const Bytes kPicture{0x89, 'P', 'I', 'C', 0x0D, 0x0A, 0x00, 0x1A, 0xFF};
+
+enum class Expect { Standard, Decoder, MessageBox };
+
+struct RouteCase {
+    const char* mime;
+    Expect route;
+    const char* nameStart;  // of the temporary file
+};
+
+const RouteCase kRouteCases[] = {
+    {"image/jpeg", Expect::Standard, "jpe"}, {"image/png", Expect::Decoder, "png"},
+    {"jpg", Expect::Standard, "jpg"},        {"png", Expect::Decoder, "png"},
+    {"image/jif", Expect::Standard, "jif"},  {"image/tiff", Expect::Decoder, "tif"},
+    {"image/emf", Expect::Standard, "emf"},  {"image/eps", Expect::Decoder, "eps"},
+    {"IMAGE/JPEG", Expect::MessageBox, "IMA"}, {"image/JPG", Expect::MessageBox, "JPG"},
+    {"image/", Expect::MessageBox, ""},      {"-->", Expect::MessageBox, ""},
+    {"image/../../x", Expect::MessageBox, ""},
+};
+
+TEST_F(PictureReadTest, ImageTypeChoosesTheLoaderAndTheFileHoldsThePictureBytes) {
+    for (const auto& c : kRouteCases) {
+        SCOPED_TRACE(c.mime);
+        fake.reset();
+        ASSERT_EQ(read(tagWithPictures({apicData(c.mime, 3, "Cover", kPicture)})), 0);
+        const std::vector<LoadCall>& calls =
+            c.route == Expect::Standard ? fake.loader.calls : fake.registry.calls;
+        if (c.route == Expect::MessageBox) {
+            EXPECT_TRUE(fake.loader.calls.empty());
+            EXPECT_TRUE(fake.registry.calls.empty());
+            ASSERT_EQ(fake.ui.messages.size(), 1u);
+            EXPECT_TRUE(slot(3).picture->isEmpty());
+            EXPECT_EQ(slot(3).description, u"");
+            const std::string shown = toUtf8(fake.ui.messages[0]);
+            EXPECT_TRUE(shown.starts_with(tmp_.path() + "/" + c.nameStart)) << shown;
+            continue;
+        }
+        EXPECT_TRUE(fake.ui.messages.empty());
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].contents, kPicture);
+        EXPECT_TRUE(toUtf8(calls[0].path).starts_with(tmp_.path() + "/" + c.nameStart));
+        EXPECT_EQ(slot(3).picture->widthPixels(), static_cast<int>(kPicture.size()));
+        EXPECT_EQ(slot(3).description, u"Cover");
+    }
+}
+
+TEST(ImageTypes, EachListTakesItsTypesAndNothingElse) {
+    for (const char16_t* type : {u"bmp", u"dib", u"gif", u"jpg", u"jpeg", u"jif", u"pcx", u"wmf", u"emf",
+                                 u"ico", u"cur"})
+        EXPECT_EQ(routeForImageType(type), PictureRoute::StandardLoader) << toUtf8(type);
+    for (const char16_t* type : {u"ai", u"eps", u"pct", u"png", u"ps", u"tga", u"tif", u"tiff", u"icb",
+                                 u"vda", u"vst", u"att", u"fax"})
+        EXPECT_EQ(routeForImageType(type), PictureRoute::Decoder) << toUtf8(type);
+    EXPECT_EQ(imageTypeRoutes().size(), 24u);
+    for (const char16_t* type : {u"Jpeg", u"PNG", u"", u"jpeg ", u"webp"})
+        EXPECT_EQ(routeForImageType(type), PictureRoute::MessageBox) << toUtf8(type);
+}
+
+struct DescriptionCase {
+    const char* name;
+    std::uint8_t encoding;
+    Bytes description;  // as stored, without the terminator
+    Text expected;
+};
+
+const DescriptionCase kDescriptionCases[] = {
+    {"Latin-1 bytes", 0, {'C', 'a', 'f', 0xE9}, u"Caf\u00e9"},
+    {"UTF-16 little-endian", 1, utf16le(u"Cover"), u"Cover"},
+    {"UTF-16 big-endian", 1, utf16be(u"Cover"), u"Cover"},
+    // 41 00 | 00 01: a zero pair at an odd offset does not end the text.
+    {"zero pair at an odd offset", 1, utf16le(u"A\u0100"), u"A\u0100"},
+    {"zero high byte at an even offset", 1, utf16be(u"\u0041\u4100"), u"\u0041\u4100"},
+    {"empty with byte order mark", 1, utf16le(u""), u""},
+    {"empty without byte order mark", 1, {}, u""},
+    {"without byte order mark is big-endian", 1, utf16be(u"Hi", false), u"Hi"},
+    {"UTF-8 keeps the single zero byte", 3, bytesOf("abc"), u"abc"},
+};
+
+TEST_F(PictureReadTest, DescriptionEndsAsItsEncodingSaysAndThePictureFollows) {
+    for (const auto& c : kDescriptionCases) {
+        SCOPED_TRACE(c.name);
+        fake.reset();
+        const std::string description(c.description.begin(), c.description.end());
+        ASSERT_EQ(read(tagWithPictures({apicData("image/png", 4, description, kPicture, c.encoding)})), 0);
+        ASSERT_EQ(fake.registry.calls.size(), 1u);
+        EXPECT_EQ(fake.registry.calls[0].contents, kPicture);
+        EXPECT_EQ(slot(4).description, c.expected);
+    }
+}
+
+// The bytes of a file whose APIC frame is the last thing in it.
+Bytes endingInsideTheFrame(const Bytes& data, std::uint32_t declaredFrameSize) {
+    return fixtures::TagBuilder().v23().declaredSize(10 + declaredFrameSize)
+        .frameWithSize("APIC", declaredFrameSize, data).bytes();
+}
+
+struct ErrorCase {
+    const char* name;
+    Bytes file;
+    int error;
+};
+
+TEST_F(PictureReadTest, FailuresEndReadAndLeaveNoTemporaryFile) {
+    Bytes longMime = apicData(std::string(32800, 'a'), 3, "", kPicture);
+    const Bytes noMimeEnd{0, 'i', 'm', 'a', 'g', 'e'};
+    const Bytes noDescriptionEnd{0, 'p', 'n', 'g', 0, 3, 'C', 'o'};
+    const Bytes utf16NoEnd{1, 'p', 'n', 'g', 0, 3, 0xFF, 0xFE, 'C', 0, 0};
+    const Bytes header = apicData("image/png", 3, "Cover", {});
+    const ErrorCase cases[] = {
+        {"the file ends in the MIME type", endingInsideTheFrame(noMimeEnd, 6), 62},
+        {"the file ends in the description", endingInsideTheFrame(noDescriptionEnd, 8), 62},
+        {"the file ends in a UTF-16 description", endingInsideTheFrame(utf16NoEnd, 11), 62},
+        {"the picture reaches past the end", endingInsideTheFrame(header, static_cast<std::uint32_t>(header.size() + 40)), 62},
+        {"a frame smaller than its header", endingInsideTheFrame(header, 5), 5},
+        {"a header longer than 32767 bytes", tagWithPictures({longMime}), 6},
+        {"picture type 21 for the decoder", tagWithPictures({apicData("image/png", 21, "", kPicture)}), 340},
+        {"picture type 21 for the loader", tagWithPictures({apicData("image/jpeg", 21, "", kPicture)}), 340},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.reset();
+        EXPECT_EQ(read(c.file), c.error);
+        EXPECT_TRUE(tmp_.entries().empty());
+    }
+}
+
+TEST_F(PictureReadTest, PictureType21WithAnUnlistedTypeOnlyShowsTheMessageBox) {
+    EXPECT_EQ(read(tagWithPictures({apicData("image/webp", 21, "", kPicture)})), 0);
+    EXPECT_EQ(fake.ui.messages.size(), 1u);
+}
+
+TEST_F(PictureReadTest, LoaderErrorEndsReadWithTheNewDescriptionAndTheOldPicture) {
+    const Bytes second{1, 2, 3};
+    fake.loader.failWith = 481;
+    // The first picture goes through the decoder, the second fails in the loader.
+    EXPECT_EQ(read(tagWithPictures({apicData("image/png", 3, "first", kPicture),
+                                    apicData("image/jpeg", 3, "second", second)})),
+              481);
+    EXPECT_EQ(slot(3).picture->widthPixels(), static_cast<int>(kPicture.size()));
+    EXPECT_EQ(slot(3).description, u"second");
+}
+
+TEST_F(PictureReadTest, TheLaterPictureOfATypeWins) {
+    const Bytes second{1, 2, 3};
+    ASSERT_EQ(read(tagWithPictures({apicData("image/jpeg", 3, "first", kPicture),
+                                    apicData("image/gif", 3, "second", second)})),
+              0);
+    EXPECT_EQ(slot(3).picture->widthPixels(), 3);
+    EXPECT_EQ(slot(3).description, u"second");
+}
+
+TEST_F(PictureReadTest, DecoderFailureKeepsTheOldPictureWithTheNewDescription) {
+    const Bytes failing{0xEE, 1, 2};
+    fake.registry.failFirstByte = 0xEE;
+    ASSERT_EQ(read(tagWithPictures({apicData("image/png", 3, "first", kPicture),
+                                    apicData("image/tiff", 3, "second", failing)})),
+              0);
+    EXPECT_EQ(slot(3).picture->widthPixels(), static_cast<int>(kPicture.size()));
+    EXPECT_EQ(slot(3).description, u"second");
+}
+
+TEST_F(PictureReadTest, AMissingDecoderLeavesTheDescriptionOnly) {
+    for (auto mode : {FakeDecoderRegistry::Mode::Missing, FakeDecoderRegistry::Mode::NotADecoder}) {
+        fake.reset();
+        fake.registry.mode = mode;
+        ASSERT_EQ(read(tagWithPictures({apicData("image/png", 7, "Artist", kPicture)})), 0);
+        EXPECT_EQ(fake.registry.createdProgIds, std::vector<Text>{u"PaintX.PictureDecoder.1"});
+        EXPECT_TRUE(slot(7).picture->isEmpty());
+        EXPECT_EQ(slot(7).description, u"Artist");
+    }
+}
+
+TEST_F(PictureReadTest, EventsArePumpedOncePerDecodedPictureWithANewDecoderEachTime) {
+    fake.registry.failFirstByte = 0xEE;
+    std::vector<int> slotsLoadedAtEachPump;
+    fake.ui.onEvents = [&] {
+        int loaded = 0;
+        for (const auto& s : control.state().Picture1) loaded += !s.picture->isEmpty();
+        slotsLoadedAtEachPump.push_back(loaded);
+    };
+    ASSERT_EQ(read(tagWithPictures({apicData("image/png", 1, "", kPicture),
+                                    apicData("image/png", 2, "", {0xEE}),
+                                    apicData("image/jpeg", 3, "", kPicture),
+                                    apicData("image/tga", 4, "", kPicture)})),
+              0);
+    EXPECT_EQ(fake.ui.doEventsCalls, 2);
+    // Host code that runs then sees the slots loaded so far.
+    EXPECT_EQ(slotsLoadedAtEachPump, (std::vector<int>{1, 3}));
+    EXPECT_EQ(fake.registry.createdProgIds.size(), 3u);
+    EXPECT_EQ(fake.registry.liveDecoders, 0);
+}
+
+TEST_F(PictureReadTest, AFrameWithoutPictureBytesHandsOverAnEmptyFile) {
+    ASSERT_EQ(read(tagWithPictures({apicData("image/png", 3, "x", {})})), 0);
+    ASSERT_EQ(fake.registry.calls.size(), 1u);
+    EXPECT_TRUE(fake.registry.calls[0].contents.empty());
+}
+
+}  // namespace
+}  // namespace tavrix::test

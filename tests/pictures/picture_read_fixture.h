@@ -1,0 +1,50 @@
+#pragma once
+// Reads a file built in the test through a control on the fake picture
+// platform, with TMPDIR on a fresh directory that must be empty again after
+// every Read.
+#include <gtest/gtest.h>
+
+#include "control/tavrix.h"
+#include "support/fake_pictures.h"
+#include "support/picture_files.h"
+
+namespace tavrix::test {
+
+using fixtures::apicData;
+
+// An ID3v2.3 tag holding the given APIC frames, with audio behind it.
+inline Bytes tagWithPictures(std::initializer_list<Bytes> apicFrames) {
+    fixtures::TagBuilder tag;
+    tag.v23();
+    for (const Bytes& data : apicFrames) tag.frame("APIC", data);
+    return tag.padding(32).audioFrames(2).bytes();
+}
+
+class PictureReadTest : public ::testing::Test {
+protected:
+    // Runs Read on the file; the runtime error's number, or 0.
+    int read(const Bytes& file) {
+        const std::string path = files_.file("song.mp3");
+        fixtures::writeFile(path, file);
+        control.put_Filename(fromUtf8(path));
+        try {
+            control.Read();
+        } catch (const RuntimeError& e) {
+            return e.number();
+        }
+        return 0;
+    }
+
+    const PictureSlot& slot(int index) const { return control.state().Picture1.at(static_cast<std::size_t>(index)); }
+
+    void TearDown() override {
+        EXPECT_EQ(tmp_.entries(), std::vector<std::string>{}) << "a temporary picture file was left behind";
+    }
+
+    ScratchDir files_;  // made before TMPDIR moves
+    TmpdirScope tmp_;
+    FakePicturePlatform fake;
+    Tavrix control{fake.platform};
+};
+
+}  // namespace tavrix::test

@@ -1,0 +1,106 @@
+// A tag written by a peer tagger reads back with what the peer wrote.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "support/run_command.h"
+#include "support/test_files.h"
+
+namespace tavrix {
+namespace {
+
+using namespace std::string_literals;
+using testing::bytesText;
+using testing::ControlOnDisk;
+using testing::ScratchDir;
+using testing::TagBuilder;
+
+constexpr const char* kMutagenScript = R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TPE1, TCON, TXXX, WOAR, WXXX, UFID, IPLS, MCDI
+t = ID3()
+t.add(TIT2(encoding=0, text=["Peer Title"]))
+t.add(TPE1(encoding=0, text=["Peer Artist"]))
+t.add(TCON(encoding=0, text=["(17)Indie"]))
+t.add(TXXX(encoding=0, desc="mood", text=["bright"]))
+t.add(TXXX(encoding=0, desc="tempo", text=["slow"]))
+t.add(WOAR(url="http://peer.example/artist"))
+t.add(WXXX(encoding=0, desc="home", url="http://peer.example/"))
+t.add(UFID(owner="http://peer.example/ids", data=b"peer-0042"))
+t.add(IPLS(encoding=0, people=[["producer", "C. Dune"], ["engineer", "D. Reef"]]))
+t.add(MCDI(data=b"\x01\x02\x00\x03cd"))
+t.save(sys.argv[1], v2_version=3)
+)";
+
+TEST(PeerFrames, MutagenTagReadsBackWithWhatMutagenWrote) {
+    if (!testing::haveProgram("/usr/bin/python3")) GTEST_SKIP() << "no Debian python3";
+    ScratchDir dir;
+    const auto path = dir.write("peer.mp3", TagBuilder().audioFrames(3).bytes());
+    const auto r = testing::runCommand({"/usr/bin/python3", "-c", kMutagenScript, path});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    ControlOnDisk c;
+    ASSERT_EQ(c.read(path), 0);
+    const Tavrix& t = c.control;
+    EXPECT_EQ(t.get_HaveTag(), tagID3v2);
+    EXPECT_EQ(t.get_Bitrate(), 128) << "audio found behind the peer's tag";
+    // The peer ends each text with a zero byte, which the lists keep. The
+    // peer chooses its own frame order, so the lists are compared as sets.
+    using Pairs = std::set<std::pair<Text, Text>>;
+    auto pairs = [&](Integer (Tavrix::*count)() const, Text (Tavrix::*label)(Integer&) const,
+                     Text (Tavrix::*value)(Integer&) const) {
+        Pairs out;
+        for (Integer n = 1; n <= (t.*count)(); ++n) out.emplace((t.*label)(n), (t.*value)(n));
+        return out;
+    };
+    EXPECT_EQ(pairs(&Tavrix::TextFrameNum, &Tavrix::TextFrameName, &Tavrix::TextFrame),
+              (Pairs{{u"TIT2", bytesText("Peer Title\0"s)}, {u"TPE1", bytesText("Peer Artist\0"s)},
+                     {u"TCON", bytesText("(17)Indie\0"s)}}));
+    EXPECT_EQ(pairs(&Tavrix::UDTextFrameNum, &Tavrix::UDTextFrameDescription, &Tavrix::UDTextFrame),
+              (Pairs{{u"mood", bytesText("bright\0"s)}, {u"tempo", bytesText("slow\0"s)}}));
+    Integer one = 1, two = 2;
+    ASSERT_EQ(t.LinkFrameNum(), 1);
+    EXPECT_EQ(t.LinkFrameName(one), u"WOAR");
+    EXPECT_EQ(t.LinkFrame(one), bytesText("http://peer.example/artist\0"s));
+    ASSERT_EQ(t.UDLinkFrameNum(), 1);
+    EXPECT_EQ(t.UDLinkFrameDescription(one), u"home");
+    ASSERT_EQ(t.UFIDNum(), 1);
+    EXPECT_EQ(t.UFIDURL(one), u"http://peer.example/ids");
+    EXPECT_EQ(t.UFID(one), u"peer-0042");
+    ASSERT_EQ(t.InvolvedPeopleNum(), 2);
+    EXPECT_EQ(t.InvolvedPeopleInvolvement(one), u"producer");
+    EXPECT_EQ(t.InvolvedPeople(one), u"C. Dune");
+    EXPECT_EQ(t.InvolvedPeopleInvolvement(two), u"engineer");
+    EXPECT_EQ(t.InvolvedPeople(two), u"D. Reef");
+    EXPECT_EQ(t.MCDI(), bytesText("\x01\x02\x00\x03" "cd"s));
+}
+
+TEST(PeerFrames, Id3v2ToolTagReadsBack) {
+    if (!testing::haveProgram("id3v2")) GTEST_SKIP() << "id3v2 is not installed";
+    ScratchDir dir;
+    const auto path = dir.write("peer.mp3", TagBuilder().audioFrames(3).bytes());
+    const auto r = testing::runCommand({"id3v2", "--TIT2", "Tool Title", "--TPE1", "Tool Artist",
+                                        "--WOAR", "http://tool.example/", "--TXXX", "key:value", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ControlOnDisk c;
+    ASSERT_EQ(c.read(path), 0);
+    const Tavrix& t = c.control;
+    EXPECT_EQ(t.get_HaveTag(), tagID3Both);
+    std::vector<std::pair<Text, Text>> texts;
+    for (Integer n = 1; n <= t.TextFrameNum(); ++n) texts.emplace_back(t.TextFrameName(n), t.TextFrame(n));
+    auto has = [&](const Text& id, const Text& prefix) {
+        return std::any_of(texts.begin(), texts.end(), [&](auto& e) { return e.first == id && e.second.starts_with(prefix); });
+    };
+    EXPECT_TRUE(has(u"TIT2", u"Tool Title"));
+    EXPECT_TRUE(has(u"TPE1", u"Tool Artist"));
+    Integer one = 1;
+    ASSERT_EQ(t.LinkFrameNum(), 1);
+    EXPECT_TRUE(t.LinkFrame(one).starts_with(u"http://tool.example/"));
+    ASSERT_EQ(t.UDTextFrameNum(), 1);
+    EXPECT_EQ(t.UDTextFrameDescription(one), u"key");
+    EXPECT_TRUE(t.UDTextFrame(one).starts_with(u"value"));
+    EXPECT_EQ(t.get_Song(), u"Tool Title") << "id3v2 also writes the ID3v1 tag";
+}
+
+}  // namespace
+}  // namespace tavrix

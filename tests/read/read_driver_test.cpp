@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "read/id3v2_header.h"
+#include "support/test_files.h"
+
+namespace tavrix {
+namespace {
+
+using namespace std::string_literals;
+using testing::ControlOnDisk;
+using testing::ScratchDir;
+using testing::TagBuilder;
+
+const fixtures::Id3v1Fields kV1{.song = "Song", .artist = "Artist", .track = 4, .genre = 17};
+
+TEST(Id3v2Header, DecodesTheFull28BitSize) {
+    const std::pair<std::array<std::uint8_t, 4>, std::int32_t> cases[] = {
+        {{0x00, 0x00, 0x02, 0x01}, 257},
+        {{0x80, 0x80, 0x82, 0x81}, 257},  // the top bit of each byte is dropped
+        {{0x00, 0x02, 0x00, 0x00}, 32768},
+        {{0x7F, 0x7F, 0x7F, 0x7F}, 268435455},
+    };
+    for (const auto& [bytes, size] : cases) EXPECT_EQ(syncsafeSize(bytes), size);
+}
+
+TEST(Read, FileWithoutId3v2DecodesAudioAtTheStart) {
+    ScratchDir dir;
+    ControlOnDisk c;
+    // "id3" in lower case is no tag; its bytes are decoded as the MPEG header:
+    // 'd' gives MPEG 2 layer II, '3' bitrate index 3 (56 kbit/s).
+    auto bytes = TagBuilder().audio(fixtures::bytesOf("id3")).audioFrames(3).id3v1(kV1).bytes();
+    EXPECT_EQ(c.read(dir.write("f.mp3", bytes)), 0);
+    EXPECT_EQ(c.control.get_HaveTag(), tagID3v1);
+    EXPECT_EQ(c.control.get_MPEGVersion(), 2);
+    EXPECT_EQ(c.control.get_Layer(), 2);
+    EXPECT_EQ(c.control.get_Bitrate(), 56);
+    EXPECT_TRUE(c.events.codes.empty());
+}
+
+TEST(Read, AudioStartFollowsTheTag) {
+    ScratchDir dir;
+    ControlOnDisk c;
+    // 247 bytes of padding behind one 10-byte frame: TagSize 257, audio at 267.
+    const auto bytes = TagBuilder().v23().frame("TIT2", "\0x"s).padding(245).audio(fixtures::mpegFrame(0xFFF3B0C4, 500)).bytes();
+    ASSERT_EQ(bytes.size(), 267u + 500);
+    EXPECT_EQ(c.read(dir.write("f.mp3", bytes)), 0);
+    EXPECT_EQ(c.control.get_HaveTag(), tagID3v2);
+    EXPECT_EQ(c.control.get_MPEGVersion(), 2);
+    EXPECT_EQ(c.control.get_Bitrate(), 112);
+    EXPECT_EQ(c.control.get_Mode(), modeMono);
+}
+
+TEST(Read, LargeTagsReadInsteadOfOverflowing) {
+    ScratchDir dir;
+    ControlOnDisk c;
+    // A tag of 40,000 bytes, above what 16 bits hold.
+    const auto bytes = TagBuilder().v23().frame("TIT2", "\0big"s).padding(40000 - 14).audioFrames(2).id3v1(kV1).bytes();
+    EXPECT_EQ(c.read(dir.write("f.mp3", bytes)), 0);
+    EXPECT_EQ(c.control.get_HaveTag(), tagID3Both);
+    EXPECT_EQ(c.control.TextFrameNum(), 1);
+    EXPECT_EQ(c.control.get_Bitrate(), 128);
+    EXPECT_EQ(c.control.get_Song(), u"Song");
+}
+
+TEST(Read, OtherVersionsAndUnsynchronisationRaiseTheErrorEvent) {
+    struct Case {
+        std::uint8_t major, flags;
+        std::vector<Integer> events;
+    };
+    const Case cases[] = {
+        {4, 0x00, {100}}, {2, 0x00, {100}}, {4, 0x80, {100}}, {3, 0x80, {101}},
+        {3, 0x40, {}}, {3, 0x20, {}},
+    };
+    ScratchDir dir;
+    for (const Case& k : cases) {
+        ControlOnDisk c;
+        const auto bytes = TagBuilder().id3v2(k.major, 0, k.flags).frame("TIT2", "\0t"s).padding(20)
+                               .audioFrames(2).id3v1(kV1).bytes();
+        EXPECT_EQ(c.read(dir.write("f.mp3", bytes)), 0);
+        EXPECT_EQ(c.events.codes, k.events) << int(k.major) << " " << int(k.flags);
+        EXPECT_EQ(c.control.get_HaveTag(), k.events.empty() ? tagID3Both : tagID3v2);
+        if (!k.events.empty()) {
+            EXPECT_EQ(c.control.TextFrameNum(), 0);
+            EXPECT_EQ(c.control.get_Bitrate(), 0);
+            EXPECT_EQ(c.control.get_Length(), 0);
+            EXPECT_EQ(c.control.get_Song(), u"");
+        }
+    }
+}
+
+class ChangesErrNum final : public TavrixEvents {
+public:
+    void Error(Integer& ErrNum) override {
+        seen.push_back(ErrNum);
+        ErrNum = 0;
+    }
+    std::vector<Integer> seen;
+};
+
+TEST(Read, EveryAdvisedSinkHearsTheEventAndChangesToErrNumAreIgnored) {
+    ScratchDir dir;
+    ControlOnDisk c;
+    ChangesErrNum first, second;
+    c.control.advise(&first);
+    c.control.advise(&second);
+    const auto path = dir.write("f.mp3", TagBuilder().id3v2(4).padding(20).bytes());
+    EXPECT_EQ(c.read(path), 0);
+    EXPECT_EQ(first.seen, std::vector<Integer>{100});
+    EXPECT_EQ(second.seen, std::vector<Integer>{100});
+    EXPECT_EQ(c.events.codes, std::vector<Integer>{100});
+}
+
+TEST(Read, RevisionHasNoEffect) {
+    ScratchDir dir;
+    for (std::uint8_t revision : {0, 1, 255}) {
+        ControlOnDisk c;
+        EXPECT_EQ(c.read(dir.write("f.mp3", TagBuilder().id3v2(3, revision).frame("TIT2", "\0t"s)
+                                               .audioFrames(1).id3v1(kV1).bytes())), 0);
+        EXPECT_EQ(c.control.TextFrameNum(), 1);
+    }
+}
+
+TEST(Read, FailuresEndReadWithTheirErrors) {
+    ScratchDir dir;
+    struct Case {
+        const char* what;
+        fixtures::Bytes bytes;
+        int error;
+        Long haveTag;
+    };
+    const Case cases[] = {
+        {"empty file", {}, err::InputPastEndOfFile, 0},
+        {"two bytes", {'I', 'D'}, err::InputPastEndOfFile, 0},
+        {"ID3 cut short", {'I', 'D', '3', 3, 0, 0, 0}, err::InputPastEndOfFile, 0},
+        {"no room for the MPEG header", TagBuilder().v23().padding(8).bytes(), err::InputPastEndOfFile, 2},
+        {"127 bytes without ID3v2", fixtures::mpegFrame(0xFFFB9064, 127), err::BadRecordNumber, 0},
+    };
+    for (const Case& k : cases) {
+        ControlOnDisk c;
+        EXPECT_EQ(c.read(dir.write("f.mp3", k.bytes)), k.error) << k.what;
+        EXPECT_EQ(c.control.get_HaveTag(), k.haveTag) << k.what;
+    }
+    ControlOnDisk c;
+    EXPECT_EQ(c.read(dir.write("short.mp3", fixtures::mpegFrame(0xFFFB9064, 127))), err::BadRecordNumber);
+    EXPECT_EQ(c.control.get_Bitrate(), 128) << "the MPEG properties are set before the ID3v1 phase fails";
+}
+
+TEST(Read, MissingFileFailsWith53AfterClear) {
+    ScratchDir dir;
+    ControlOnDisk c;
+    c.control.put_Artist(u"left over");
+    EXPECT_EQ(c.read(dir.file("absent.mp3")), err::FileNotFound);
+    EXPECT_EQ(c.control.get_Artist(), u"");
+    EXPECT_EQ(c.control.TextFrameNum(), 0);
+}
+
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                  std::filesystem::directory_iterator()));
+}
+
+TEST(Read, FileIsReleasedOnEveryPath) {
+    ScratchDir dir;
+    ControlOnDisk c;
+    const auto failing = {
+        dir.write("short.mp3", fixtures::mpegFrame(0xFFFB9064, 50)),
+        dir.write("cut.mp3", TagBuilder().v23().declaredSize(5000).bytes()),
+        dir.write("routing.mp3", TagBuilder().v23().frame("TXXX", fixtures::Bytes{}).audioFrames(1).bytes()),
+    };
+    const std::size_t before = openDescriptors();
+    for (const auto& path : failing) EXPECT_NE(c.read(path), 0) << path;
+    c.control.put_Filename(fromUtf8(dir.file("short.mp3")));
+    EXPECT_EQ(testing::errorOf([&] { c.control.Save(); }), err::BadRecordNumber);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+}  // namespace
+}  // namespace tavrix

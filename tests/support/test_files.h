@@ -1,0 +1,69 @@
+#pragma once
+// A scratch directory per test and a control on the Linux platform.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "control/tavrix.h"
+#include "fixtures/tag_builder.h"
+#include "linux/linux_platform.h"
+
+namespace tavrix::testing {
+
+using fixtures::Bytes;
+using fixtures::TagBuilder;
+
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // Writes bytes to a new file in the directory and returns its path.
+    std::string write(const std::string& name, const Bytes& bytes) const;
+    // The names of the entries in the directory.
+    std::vector<std::string> entries() const;
+
+private:
+    std::string path_;
+};
+
+// Records every Error event.
+class EventLog final : public TavrixEvents {
+public:
+    void Error(Integer& ErrNum) override { codes.push_back(ErrNum); }
+    std::vector<Integer> codes;
+};
+
+// A control on the Linux platform, as a run-time host makes one.
+struct ControlOnDisk {
+    linux_platform::LinuxPlatform platform;
+    Tavrix control{platform.platform()};
+    EventLog events;
+    ControlOnDisk() {
+        control.advise(&events);
+        control.InitProperties();
+    }
+    // Reads path; returns the runtime error number, 0 when Read succeeded.
+    int read(const std::string& path);
+};
+
+// The runtime error number that fn raises, 0 when it raises none.
+template <class F>
+int errorOf(F&& fn) {
+    try {
+        fn();
+    } catch (const RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// Text from bytes of a literal that may hold NUL characters.
+inline Text bytesText(std::string_view s) {
+    return bytesToText(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
+}
+
+}  // namespace tavrix::testing
