@@ -9,8 +9,8 @@ namespace {
 
 constexpr std::string_view kProduct = "Koratel Tavrix 3.0 beta 2";
 constexpr std::string_view kCopyright = "Copyright (C) 2026 Koratel";
-constexpr FontSpec kVerdana{"Verdana", 8.25, false};
-constexpr FontSpec kVerdanaUnderlined{"Verdana", 8.25, true};
+constexpr LabelFont kVerdana{"Verdana", 8.25, false};
+constexpr LabelFont kVerdanaUnderlined{"Verdana", 8.25, true};
 
 Text description() {
     // The run of blanks pushes the notice onto the label's second line.

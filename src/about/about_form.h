@@ -23,7 +23,7 @@ enum class FormBorder { FixedToolWindow };  // not resizable; a small title bar 
 enum class StartPosition { CenterScreen };
 enum class FormControlKind { PictureBox, Label, LinkLabel, CommandButton };
 
-struct FontSpec {
+struct LabelFont {
     std::string_view face;  // empty: the host's default dialog font
     double points = 0;
     bool underline = false;
@@ -46,7 +46,7 @@ struct FormControl {
     int tabIndex = 0;
     Text caption;  // a '&' marks the access key of a button
     Rgb foreColour = colour::kBlack;
-    FontSpec font;
+    LabelFont font;
     PictureRef picture;  // picture boxes: they take the size of their picture
     Text altText;        // what the picture shows, for hosts that show no pictures
     bool border = false;

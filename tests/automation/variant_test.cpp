@@ -1,21 +1,14 @@
 // The platform's coercion of automation values.
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #include "automation/variant.h"
+#include "support/test_files.h"
 
 namespace tavrix {
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testing::errorOf;
 
 struct IntegerCase {
     Variant in;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "control/tavrix.h"
@@ -19,14 +18,7 @@ PictureRef twoByOne() {
                                            std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 128});
 }
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testing::errorOf;
 
 TEST(JsonFormBag, ValuesComeBackWithTheirTypesInOrder) {
     JsonFormBag bag;
