@@ -8,6 +8,7 @@ Sections: corpus sizes frames picture startup (all of them by default)."""
 import json
 import os
 import platform
+import statistics
 import subprocess
 import sys
 
@@ -35,17 +36,27 @@ def files_in(folder, count=None):
     return [os.path.join(folder, n) for n in names[:count]]
 
 
-def hyperfine(commands, runs, warmup=3):
-    """Medians in seconds, one hyperfine run for all the commands side by side."""
+def hyperfine(commands, runs, rounds=4, warmup=1):
+    """Medians and minimums in seconds. Every round is one hyperfine run of all
+    the commands side by side, each round in another order, so that a burst of
+    load from elsewhere on the machine falls on all of them alike."""
     export = os.path.join(OUT, "hyperfine.json")
-    args = ["hyperfine", "--shell=none", "--style", "none", "--warmup", str(warmup), "--runs", str(runs),
-            "--export-json", export]
-    for name, argv in commands.items():
-        args += ["--command-name", name, " ".join(argv)]
-    subprocess.run(args, cwd=OUT, check=True, stdout=subprocess.DEVNULL)
-    with open(export) as f:
-        results = json.load(f)["results"]
-    return {r["command"]: r["median"] for r in results}
+    names = list(commands)
+    times = {name: [] for name in names}
+    cpu = {name: [] for name in names}  # user + system time, the mean of each round
+    for round_number in range(rounds):
+        order = names[round_number % len(names):] + names[:round_number % len(names)]
+        args = ["hyperfine", "--shell=none", "--style", "none", "--warmup", str(warmup),
+                "--runs", str(max(2, runs // rounds)), "--export-json", export]
+        for name in order:
+            args += ["--command-name", name, " ".join(commands[name])]
+        subprocess.run(args, cwd=OUT, check=True, stdout=subprocess.DEVNULL)
+        with open(export) as f:
+            for result in json.load(f)["results"]:
+                times[result["command"]] += result["times"]
+                cpu[result["command"]].append(result["user"] + result["system"])
+    hyperfine.cpu = {name: statistics.mean(c) for name, c in cpu.items()}
+    return {name: statistics.median(t) for name, t in times.items()}, {name: min(t) for name, t in times.items()}
 
 
 def peak_kib(argv):
@@ -74,107 +85,137 @@ def machine():
     with open("/proc/cpuinfo") as f:
         model = next((line.split(":", 1)[1].strip() for line in f if line.startswith("model name")), "unknown")
     kernel = platform.release()
-    return "%s, %d CPUs (nproc), Linux %s" % (model, os.cpu_count(), kernel)
+    load = os.getloadavg()[0]
+    cpus = len(os.sched_getaffinity(0))  # what nproc counts
+    return "%s, %d CPUs (nproc), Linux %s; load average %.1f at the start" % (model, cpus, kernel, load)
+
+
+def verdict(value, limit):
+    return "met" if value <= limit else "missed"
 
 
 def corpus():
     files = files_in("corpus")
     commands = {name: argv + files for name, argv in READERS.items()}
-    medians = hyperfine(commands, runs=20)
+    medians, minimums = hyperfine(commands, runs=24)
     say("## Corpus: %d files of about 35 KB, ID3v2.3 tag of twelve frames and ID3v1.1 tag" % len(files))
     say()
-    say("| Reader | Median | Per file | Peak memory |")
-    say("|---|---|---|---|")
+    say("| Reader | Median | Minimum | Median per file | Peak memory |")
+    say("|---|---|---|---|---|")
+    peaks = {}
     for name, argv in commands.items():
-        say("| %s | %s | %s | %s |" % (name, ms(medians[name]), us(medians[name] / len(files)), mib(peak_kib(argv))))
+        peaks[name] = peak_kib(argv)
+        say("| %s | %s | %s | %s | %s |" % (name, ms(medians[name]), ms(minimums[name]),
+                                             us(medians[name] / len(files)), mib(peaks[name])))
     say()
     to_taglib = medians["Tavrix"] / medians["TagLib"]
     to_floor = medians["Tavrix"] / medians["floor"]
-    say("- Tavrix / TagLib: %.3f (target at most 0.333: %s)" % (to_taglib, "met" if to_taglib <= 1 / 3 else "missed"))
-    say("- Tavrix / floor: %.2f (target at most 2: %s)" % (to_floor, "met" if to_floor <= 2 else "missed"))
+    say("- Tavrix / TagLib: %.3f of the medians (target at most 0.333: %s); %.3f of the minimums" %
+        (to_taglib, verdict(to_taglib, 1 / 3), minimums["Tavrix"] / minimums["TagLib"]))
+    say("- Tavrix / floor: %.2f of the medians (target at most 2: %s); %.2f of the minimums" %
+        (to_floor, verdict(to_floor, 2), minimums["Tavrix"] / minimums["floor"]))
+    say("- Peak memory, Tavrix / TagLib: %.2f (target at most 1: %s)" %
+        (peaks["Tavrix"] / peaks["TagLib"], verdict(peaks["Tavrix"] / peaks["TagLib"], 1)))
     say()
 
 
-def per_file(folders, readers, count, runs):
-    """Seconds per file: the slope between reading one file and reading count
-    files, so that the start of the process drops out."""
+def per_file(folders, readers, runs):
+    """Seconds per file, from the medians and from the minimums: the slope
+    between reading one file and reading all of the folder's, so that the
+    start of the process drops out. All folders are timed side by side, in
+    many short rounds."""
+    commands, counts = {}, {}
+    for folder in folders:
+        files = files_in(folder)
+        counts[folder] = len(files)
+        for name in readers:
+            commands[(folder, name, 1)] = READERS[name] + files[:1]
+            commands[(folder, name, len(files))] = READERS[name] + files
+    labels = {"%s %s x%d" % key: argv for key, argv in commands.items()}
+    medians, minimums = hyperfine(labels, runs=runs, rounds=runs // 2)
     results = {}
     for folder in folders:
-        files = files_in(folder, count)
-        commands = {}
+        n = counts[folder]
         for name in readers:
-            commands[name + " x1"] = READERS[name] + files[:1]
-            commands[name + " xN"] = READERS[name] + files
-        medians = hyperfine(commands, runs=runs)
-        for name in readers:
-            slope = (medians[name + " xN"] - medians[name + " x1"]) / (len(files) - 1)
-            results[(folder, name)] = (slope, peak_kib(READERS[name] + files))
+            one, all_ = "%s %s x1" % (folder, name), "%s %s x%d" % (folder, name, n)
+            results[(folder, name)] = {
+                "median": (medians[all_] - medians[one]) / (n - 1),
+                "minimum": (minimums[all_] - minimums[one]) / (n - 1),
+                "cpu": (hyperfine.cpu[all_] - hyperfine.cpu[one]) / (n - 1),
+                "peak": peak_kib(labels[all_]),
+            }
     return results
+
+
+def spread(values):
+    return (max(values) - min(values)) / min(values) if min(values) > 0 else float("inf")
 
 
 def sizes():
     folders = ["size-100K", "size-10M", "size-1G"]
     readers = ["Tavrix", "TagLib", "floor"]
-    results = per_file(folders, readers, count=None, runs=20)
+    results = per_file(folders, readers, runs=24)
     count = len(files_in(folders[0]))
     say("## Time per file by file size (%d sparse files each, same tags as the corpus)" % count)
     say()
     say("| Reader | 100 KiB | 10 MiB | 1 GiB | Spread | Peak memory |")
     say("|---|---|---|---|---|---|")
     for name in readers:
-        times = [results[(f, name)][0] for f in folders]
-        spread = (max(times) - min(times)) / min(times) if min(times) > 0 else float("inf")
-        say("| %s | %s | %s | %s | %.0f %% | %s |" % (name, *(us(t) for t in times), spread * 100,
-                                                     mib(max(results[(f, name)][1] for f in folders))))
+        times = [results[(f, name)]["median"] for f in folders]
+        say("| %s | %s | %s | %s | %.0f %% | %s |" % (name, *(us(t) for t in times), spread(times) * 100,
+                                                     mib(max(results[(f, name)]["peak"] for f in folders))))
     # What the component adds to opening the file and reading its two ends.
-    own = [results[(f, "Tavrix")][0] - results[(f, "floor")][0] for f in folders]
-    own_spread = (max(own) - min(own)) / min(own)
-    say("| Tavrix above the floor | %s | %s | %s | %.0f %% | |" % (*(us(t) for t in own), own_spread * 100))
+    own = [results[(f, "Tavrix")]["median"] - results[(f, "floor")]["median"] for f in folders]
+    say("| Tavrix above the floor | %s | %s | %s | %.0f %% | |" % (*(us(t) for t in own), spread(own) * 100))
     say()
-    tavrix = [results[(f, "Tavrix")][0] for f in folders]
-    spread = (max(tavrix) - min(tavrix)) / min(tavrix)
-    say("- Tavrix from 100 KiB to 1 GiB: %.0f %% apart (target within 10 %%: %s)" %
-        (spread * 100, "met" if spread <= 0.10 else "missed"))
-    say("- Tavrix above the floor: %.0f %% apart" % (own_spread * 100))
+    tavrix = [results[(f, "Tavrix")]["median"] for f in folders]
+    tavrix_min = [results[(f, "Tavrix")]["minimum"] for f in folders]
+    say("- Tavrix from 100 KiB to 1 GiB: %.0f %% apart (target within 10 %%: %s); %.0f %% of the minimums" %
+        (spread(tavrix) * 100, verdict(spread(tavrix), 0.10), spread(tavrix_min) * 100))
+    for name in readers:
+        cpu = [results[(f, name)]["cpu"] for f in folders]
+        say("- CPU time (user + system) per file, %s: %s, %s, %s; %.0f %% apart" %
+            (name, *(us(t) for t in cpu), spread(cpu) * 100))
     say()
 
 
 def huge_tag():
     readers = ["Tavrix", "TagLib", "mutagen", "floor"]
-    results = per_file(["frames-5000"], readers, count=None, runs=10)
+    results = per_file(["frames-5000"], readers, runs=12)
     say("## One ID3v2.3 tag of 5,000 frames (TXXX, about 200 KB)")
     say()
-    say("| Reader | Per file | Peak memory |")
+    say("| Reader | Median per file | Peak memory |")
     say("|---|---|---|")
     for name in readers:
-        slope, peak = results[("frames-5000", name)]
-        say("| %s | %s | %s |" % (name, ms(slope), mib(peak)))
+        r = results[("frames-5000", name)]
+        say("| %s | %s | %s |" % (name, ms(max(r["median"], 0.0)), mib(r["peak"])))
     say()
 
 
 def picture():
     song = files_in("picture")[:1]
     jpeg = os.path.join("picture", "cover.jpg")
-    commands = {"Tavrix Read": READERS["Tavrix"] + song, "GraphicsMagick decode": [os.path.join(BIN, "gm_decode"), jpeg]}
-    medians = hyperfine(commands, runs=20)
+    decoder = [os.path.join(BIN, "gm_decode"), jpeg]
+    commands = {"Tavrix Read": READERS["Tavrix"] + song, "GraphicsMagick decode": decoder}
+    medians, minimums = hyperfine(commands, runs=24)
     size = os.path.getsize(os.path.join(OUT, jpeg))
-    dims = subprocess.run([os.path.join(BIN, "gm_decode"), jpeg], cwd=OUT, capture_output=True, text=True).stdout.strip()
+    dims = subprocess.run(decoder, cwd=OUT, capture_output=True, text=True).stdout.strip()
     say("## A Read with a %d-byte JPEG (%s) in an APIC frame, against decoding the JPEG alone" % (size, dims))
     say()
-    say("| Process | Median | Peak memory |")
-    say("|---|---|---|")
+    say("| Process | Median | Minimum | Peak memory |")
+    say("|---|---|---|---|")
     for name, argv in commands.items():
-        say("| %s | %s | %s |" % (name, ms(medians[name]), mib(peak_kib(argv))))
+        say("| %s | %s | %s | %s |" % (name, ms(medians[name]), ms(minimums[name]), mib(peak_kib(argv))))
     say()
     ratio = medians["Tavrix Read"] / medians["GraphicsMagick decode"]
-    say("- Tavrix Read / decode alone: %.2f (target at most 1.10: %s)" % (ratio, "met" if ratio <= 1.10 else "missed"))
+    say("- Tavrix Read / decode alone: %.2f (target at most 1.10: %s)" % (ratio, verdict(ratio, 1.10)))
     say()
 
 
 def startup():
     commands = {"Tavrix (--help)": [TAVRIX, "--help"], "TagLib reader, no file": READERS["TagLib"],
                 "floor, no file": READERS["floor"]}
-    medians = hyperfine(commands, runs=50)
+    medians, _ = hyperfine(commands, runs=48)
     say("## Start of each process, without files")
     say()
     say("| Process | Median |")

@@ -56,7 +56,10 @@ std::size_t takeEverything(Tavrix& c) {
     return chars;
 }
 
-}  // namespace
+struct SummaryTotals {
+    long read = 0;
+    long failed = 0;
+};
 
 SummaryTotals readSummary(linux_platform::LinuxPlatform& platform, const std::vector<std::string>& files,
                           bool trim) {
@@ -82,6 +85,8 @@ SummaryTotals readSummary(linux_platform::LinuxPlatform& platform, const std::ve
     }
     return totals;
 }
+
+}  // namespace
 
 int summaryCommand(linux_platform::LinuxPlatform& platform, const std::vector<std::string>& files, bool trim) {
     const SummaryTotals totals = readSummary(platform, files, trim);

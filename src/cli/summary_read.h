@@ -8,17 +8,10 @@
 
 namespace tavrix::cli {
 
-struct SummaryTotals {
-    long read = 0;
-    long failed = 0;
-};
-
 // Reads each file with one control, then every property, every frame list
 // through its count and field methods, MCDI and every picture slot. A file
 // fails when Read or one of those calls raises; its error goes to stderr.
-SummaryTotals readSummary(linux_platform::LinuxPlatform& platform, const std::vector<std::string>& files,
-                          bool trim);
-
+// Prints "N files read, M failed"; the status is kFailed when any failed.
 int summaryCommand(linux_platform::LinuxPlatform& platform, const std::vector<std::string>& files, bool trim);
 
 }  // namespace tavrix::cli
