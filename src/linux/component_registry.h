@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <shared_mutex>
 #include <vector>
 
 #include "platform/pictures.h"
@@ -23,6 +24,7 @@ private:
         Factory factory;
     };
     std::vector<Entry> classes_;
+    mutable std::shared_mutex mutex_;
 };
 
 // Registers the outside picture decoder under its program identifier.

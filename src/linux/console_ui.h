@@ -1,4 +1,5 @@
 #pragma once
+#include <mutex>
 #include <vector>
 
 #include "platform/host_ui.h"
@@ -13,7 +14,11 @@ public:
     void doEvents() override;
     void showModal(const AboutForm& form) override;
 
+    // Read it while no control of this platform is reading a file.
     std::vector<Text> messages;
+
+private:
+    std::mutex messagesMutex_;
 };
 
 }  // namespace tavrix::linux_platform

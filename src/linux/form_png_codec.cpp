@@ -1,84 +1,31 @@
 #include "linux/form_png_codec.h"
 
-#include <magick/api.h>
-
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <memory>
-#include <mutex>
 
 #include "automation/runtime_error.h"
+#include "linux/graphics_api.h"
 
 namespace tavrix::linux_platform {
 
 namespace {
-
-void initializeMagickOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { InitializeMagick(nullptr); });
-}
-
-struct ExceptionGuard {
-    ExceptionInfo info;
-    ExceptionGuard() { GetExceptionInfo(&info); }
-    ~ExceptionGuard() { DestroyExceptionInfo(&info); }
-    ExceptionGuard(const ExceptionGuard&) = delete;
-    ExceptionGuard& operator=(const ExceptionGuard&) = delete;
-};
-
-struct ImageDeleter {
-    void operator()(Image* image) const { DestroyImage(image); }
-};
-struct ImageInfoDeleter {
-    void operator()(ImageInfo* info) const { DestroyImageInfo(info); }
-};
-using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
-using ImageInfoPtr = std::unique_ptr<ImageInfo, ImageInfoDeleter>;
-
-ImageInfoPtr pngInfo() {
-    ImageInfoPtr info(CloneImageInfo(nullptr));
-    std::strncpy(info->magick, "PNG", MaxTextExtent - 1);
-    return info;
-}
-
 constexpr std::string_view kBase64Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 }  // namespace
 
 std::vector<std::uint8_t> encodePng(const Picture& picture) {
     const auto w = picture.widthPixels(), h = picture.heightPixels();
     if (w <= 0 || h <= 0 || picture.rgbaPixels().size() != static_cast<std::size_t>(w) * h * 4)
         raise(err::InvalidPicture);
-    initializeMagickOnce();
-    ExceptionGuard exception;
-    ImagePtr image(ConstituteImage(static_cast<unsigned long>(w), static_cast<unsigned long>(h), "RGBA",
-                                   CharPixel, picture.rgbaPixels().data(), &exception.info));
-    if (!image) raise(err::InvalidPicture);
-    ImageInfoPtr info = pngInfo();
-    std::strncpy(image->magick, "PNG", MaxTextExtent - 1);
-    std::size_t length = 0;
-    void* blob = ImageToBlob(info.get(), image.get(), &length, &exception.info);
-    if (!blob) raise(err::InvalidPicture);
-    const auto* bytes = static_cast<const std::uint8_t*>(blob);
-    std::vector<std::uint8_t> png(bytes, bytes + length);
-    MagickFree(blob);
+    std::vector<std::uint8_t> png;
+    if (const int error = graphicsLibrary().encodePng(&picture, &png)) raise(error);
     return png;
 }
 
 PictureRef decodePng(std::span<const std::uint8_t> png, PictureKind kind) {
     if (png.size() < 8 || std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8) != 0) raise(err::InvalidPicture);
-    initializeMagickOnce();
-    ExceptionGuard exception;
-    ImageInfoPtr info = pngInfo();
-    ImagePtr image(BlobToImage(info.get(), png.data(), png.size(), &exception.info));
-    if (!image) raise(err::InvalidPicture);
-    const auto w = image->columns, h = image->rows;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-    if (!DispatchImage(image.get(), 0, 0, w, h, "RGBA", CharPixel, rgba.data(), &exception.info))
-        raise(err::InvalidPicture);
-    return std::make_shared<const Picture>(kind, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h),
-                                           std::move(rgba));
+    PictureRef picture;
+    if (const int error = graphicsLibrary().decode(png.data(), png.size(), "PNG", kind, &picture)) raise(error);
+    return picture;
 }
 
 std::string base64Encode(std::span<const std::uint8_t> bytes) {

@@ -50,7 +50,17 @@ std::string readOnce(const std::string& path) {
     return describe(c.control, error);
 }
 
+// A control on a platform that other threads' controls share.
+std::string readOn(linux_platform::LinuxPlatform& platform, const std::string& path) {
+    Tavrix control(platform.platform());
+    control.InitProperties();
+    control.put_Filename(fromUtf8(path));
+    const int error = testing::errorOf([&] { control.Read(); });
+    return describe(control, error);
+}
+
 TEST(Threads, EightThreadsReadAsOneAtATime) {
+    linux_platform::LinuxPlatform shared;
     ScratchDir dir;
     std::vector<std::string> paths;
     const auto set = fixtureSet();
@@ -67,7 +77,9 @@ TEST(Threads, EightThreadsReadAsOneAtATime) {
             for (int round = 0; round < kRounds; ++round)
                 for (std::size_t i = 0; i < paths.size(); ++i) {
                     const std::size_t k = (i + static_cast<std::size_t>(t)) % paths.size();
-                    if (readOnce(paths[k]) != expected[k]) ++mismatches[static_cast<std::size_t>(t)];
+                    // Half the threads bring their own platform, half share one.
+                    const std::string got = t % 2 ? readOnce(paths[k]) : readOn(shared, paths[k]);
+                    if (got != expected[k]) ++mismatches[static_cast<std::size_t>(t)];
                 }
         });
     }

@@ -1,0 +1,111 @@
+// The GraphicsMagick side of the picture codecs; see graphics_api.h.
+#include <magick/api.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "automation/runtime_error.h"
+#include "linux/gm_runtime.h"
+#include "linux/graphics_api.h"
+
+namespace tavrix::linux_platform {
+
+namespace {
+
+struct ImageInfoDeleter {
+    void operator()(ImageInfo* info) const { DestroyImageInfo(info); }
+};
+struct ImageDeleter {
+    void operator()(Image* image) const { DestroyImageList(image); }
+};
+struct BlobDeleter {
+    void operator()(void* blob) const { MagickFree(blob); }
+};
+using ImageInfoPtr = std::unique_ptr<ImageInfo, ImageInfoDeleter>;
+using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
+
+class Exception {
+public:
+    Exception() { GetExceptionInfo(&info_); }
+    ~Exception() { DestroyExceptionInfo(&info_); }
+    Exception(const Exception&) = delete;
+    Exception& operator=(const Exception&) = delete;
+    ExceptionInfo* get() { return &info_; }
+    bool failed() const { return info_.severity >= ErrorException; }
+
+private:
+    ExceptionInfo info_;
+};
+
+// Metafiles render at the resolution the picture sizes are counted in.
+constexpr const char* kMetafileDensity = "96x96";
+
+ImagePtr decodeAs(const std::uint8_t* bytes, std::size_t size, const char* coder, PictureKind kind) {
+    ImageInfoPtr info(CloneImageInfo(nullptr));
+    // "CODER:" with no file name: the blob is read by that coder and no other.
+    std::snprintf(info->filename, sizeof info->filename, "%s:", coder);
+    info->subimage = 0;
+    info->subrange = 1;  // the first frame only
+    if (kind == PictureKind::Metafile) CloneString(&info->density, kMetafileDensity);
+    Exception exception;
+    ImagePtr image(BlobToImage(info.get(), bytes, size, exception.get()));
+    if (!image || exception.failed() || image->columns == 0 || image->rows == 0) return nullptr;
+    return image;
+}
+
+int decode(const std::uint8_t* bytes, std::size_t size, const char* coder, PictureKind kind,
+           PictureRef* picture) {
+    try {
+        ensureGraphicsMagick();
+        ImagePtr image = decodeAs(bytes, size, coder, kind);
+        if (!image) return err::InvalidPicture;
+        const auto width = static_cast<std::int32_t>(image->columns);
+        const auto height = static_cast<std::int32_t>(image->rows);
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+        Exception exception;
+        if (DispatchImage(image.get(), 0, 0, image->columns, image->rows, "RGBA", CharPixel, rgba.data(),
+                          exception.get()) != MagickPass)
+            return err::InvalidPicture;
+        *picture = std::make_shared<const Picture>(kind, width, height, std::move(rgba));
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return err::OutOfMemory;
+    } catch (...) {
+        return err::InvalidPicture;
+    }
+}
+
+int encodePng(const Picture* picture, std::vector<std::uint8_t>* png) {
+    try {
+        ensureGraphicsMagick();
+        Exception exception;
+        ImagePtr image(ConstituteImage(static_cast<unsigned long>(picture->widthPixels()),
+                                       static_cast<unsigned long>(picture->heightPixels()), "RGBA", CharPixel,
+                                       picture->rgbaPixels().data(), exception.get()));
+        if (!image) return err::InvalidPicture;
+        ImageInfoPtr info(CloneImageInfo(nullptr));
+        std::snprintf(info->magick, sizeof info->magick, "PNG");
+        std::snprintf(image->magick, sizeof image->magick, "PNG");
+        std::size_t length = 0;
+        std::unique_ptr<void, BlobDeleter> blob(ImageToBlob(info.get(), image.get(), &length, exception.get()));
+        if (!blob || length == 0) return err::InvalidPicture;
+        const auto* begin = static_cast<const std::uint8_t*>(blob.get());
+        png->assign(begin, begin + length);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return err::OutOfMemory;
+    } catch (...) {
+        return err::InvalidPicture;
+    }
+}
+
+constexpr GraphicsApi kApi{decode, encodePng};
+
+}  // namespace
+
+}  // namespace tavrix::linux_platform
+
+extern "C" __attribute__((visibility("default"))) const tavrix::linux_platform::GraphicsApi* tavrix_graphics_api() {
+    return &tavrix::linux_platform::kApi;
+}
