@@ -117,7 +117,8 @@ Variant valueFromJson(const Json& entry) {
 JsonFormBag JsonFormBag::fromJson(std::string_view text) {
     const Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) invalid("not JSON");
-    if (!doc.is_object() || doc.value("Format", "") != kFormat) invalid("not a Tavrix form file");
+    if (!doc.is_object() || !doc.contains("Format") || !doc["Format"].is_string() || doc["Format"] != kFormat)
+        invalid("not a Tavrix form file");
     if (!doc.contains("Version") || doc["Version"] != kVersion) invalid("unknown version");
     if (!doc.contains("Properties") || !doc["Properties"].is_array()) invalid("no Properties list");
     JsonFormBag bag;

@@ -68,6 +68,9 @@ TEST(JsonFormBag, FilesThatAreNoFormFilesAreRefused) {
         "not json",
         "[]",
         R"({"Format": "other", "Version": 1, "Properties": []})",
+        // Found by fuzzing: a Format that is no string once ended the host.
+        R"({"Format": 222222222})",
+        R"({"Format": null, "Version": 1, "Properties": []})",
         R"({"Format": "tavrix-form", "Version": 2, "Properties": []})",
         R"({"Format": "tavrix-form", "Version": 1, "Properties": [{"Key": "A"}]})",
         R"({"Format": "tavrix-form", "Version": 1, "Properties": [{"Key": "A", "Type": "int16", "Value": 70000}]})",
