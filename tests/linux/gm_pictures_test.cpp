@@ -23,14 +23,7 @@ PictureRef load(Reader reader, const std::string& path) {
     return GmPictureDecoder().LoadPicture(p);
 }
 
-int errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using tavrix::testing::errorOf;
 
 Reader other(Reader r) { return r == Reader::StandardLoader ? Reader::Decoder : Reader::StandardLoader; }
 

@@ -17,14 +17,7 @@ using linux_platform::LinuxPlatform;
 
 const Text kDecoderId = u"PaintX.PictureDecoder.1";
 
-int errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using tavrix::testing::errorOf;
 
 TEST(ComponentRegistry, TheDefaultPlatformCreatesAFreshDecoderEachTime) {
     LinuxPlatform platform;
@@ -64,12 +57,7 @@ protected:
     }
     int readPath(const std::string& path) {
         control.put_Filename(fromUtf8(path));
-        try {
-            control.Read();
-        } catch (const RuntimeError& e) {
-            return e.number();
-        }
-        return 0;
+        return testing::errorOf([&] { control.Read(); });
     }
     const PictureSlot& slot(int index) const { return control.state().Picture1.at(static_cast<std::size_t>(index)); }
     void TearDown() override {

@@ -16,14 +16,7 @@ public:
     std::vector<Text> changed;
 };
 
-int errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using tavrix::testing::errorOf;
 
 const Bytes kPicture{1, 2, 3, 4, 5};
 

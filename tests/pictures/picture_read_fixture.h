@@ -27,12 +27,7 @@ protected:
         const std::string path = files_.file("song.mp3");
         fixtures::writeFile(path, file);
         control.put_Filename(fromUtf8(path));
-        try {
-            control.Read();
-        } catch (const RuntimeError& e) {
-            return e.number();
-        }
-        return 0;
+        return testing::errorOf([&] { control.Read(); });
     }
 
     const PictureSlot& slot(int index) const { return control.state().Picture1.at(static_cast<std::size_t>(index)); }
