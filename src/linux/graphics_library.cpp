@@ -3,7 +3,10 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "automation/runtime_error.h"
 
@@ -11,12 +14,20 @@ namespace tavrix::linux_platform {
 
 namespace {
 
-// Where the module is: beside the build that made this library, or where the
-// project installs it.
-constexpr const char* kModulePaths[] = {TAVRIX_GRAPHICS_MODULE_BUILD, TAVRIX_GRAPHICS_MODULE_INSTALLED};
+// Where the module is: beside the build that made this library, where the
+// project installs it, or in lib/tavrix beside the program's own bin folder
+// (an installation moved to another prefix).
+std::vector<std::string> modulePaths() {
+    std::vector<std::string> paths{TAVRIX_GRAPHICS_MODULE_BUILD, TAVRIX_GRAPHICS_MODULE_INSTALLED};
+    std::error_code ec;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) paths.push_back((program.parent_path().parent_path() / "lib/tavrix/libtavrix_graphics.so").string());
+    return paths;
+}
 
 const GraphicsApi* loadModule() {
-    for (const char* path : kModulePaths) {
+    for (const std::string& candidate : modulePaths()) {
+        const char* path = candidate.c_str();
         struct stat st {};
         if (::stat(path, &st) != 0) continue;
         // Never closed: pictures it made keep code of the module alive.
