@@ -30,8 +30,10 @@ const GraphicsApi* loadModule() {
         const char* path = candidate.c_str();
         struct stat st {};
         if (::stat(path, &st) != 0) continue;
-        // Never closed: pictures it made keep code of the module alive.
-        void* module = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        // Never closed: pictures it made keep code of the module alive. Lazy
+        // binding, as a program linked with the library would have: the image
+        // library and its many dependencies resolve only what is called.
+        void* module = ::dlopen(path, RTLD_LAZY | RTLD_LOCAL);
         if (!module) continue;
         using Entry = const GraphicsApi* (*)();
         if (auto entry = reinterpret_cast<Entry>(::dlsym(module, "tavrix_graphics_api"))) return entry();

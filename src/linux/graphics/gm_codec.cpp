@@ -64,9 +64,21 @@ int decode(const std::uint8_t* bytes, std::size_t size, const char* coder, Pictu
         const auto height = static_cast<std::int32_t>(image->rows);
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
         Exception exception;
-        if (DispatchImage(image.get(), 0, 0, image->columns, image->rows, "RGBA", CharPixel, rgba.data(),
-                          exception.get()) != MagickPass)
-            return err::InvalidPicture;
+        // Row by row straight from the pixel cache: the generic DispatchImage
+        // costs more than the copy itself.
+        std::uint8_t* out = rgba.data();
+        for (unsigned long y = 0; y < image->rows; ++y) {
+            const PixelPacket* row = AcquireImagePixels(image.get(), 0, static_cast<long>(y), image->columns, 1,
+                                                        exception.get());
+            if (!row) return err::InvalidPicture;
+            for (unsigned long x = 0; x < image->columns; ++x, out += 4) {
+                out[0] = ScaleQuantumToChar(row[x].red);
+                out[1] = ScaleQuantumToChar(row[x].green);
+                out[2] = ScaleQuantumToChar(row[x].blue);
+                // The pixel cache holds opacity; a picture holds alpha.
+                out[3] = image->matte ? static_cast<std::uint8_t>(255 - ScaleQuantumToChar(row[x].opacity)) : 255;
+            }
+        }
         *picture = std::make_shared<const Picture>(kind, width, height, std::move(rgba));
         return 0;
     } catch (const std::bad_alloc&) {
