@@ -7,6 +7,7 @@
 #include "linux/component_registry.h"
 #include "linux/console_ui.h"
 #include "linux/linux_platform.h"
+#include "pictures/picture_read_fixture.h"
 #include "support/picture_files.h"
 
 namespace tavrix::test {
@@ -46,43 +47,22 @@ TEST(ConsoleUI, AMessageBoxIsPrintedOnStandardErrorAndRecorded) {
     EXPECT_EQ(ui.messages, std::vector<Text>{u"/tmp/IMAabc123"});
 }
 
-using fixtures::apicData;
 
-class LinuxPictureReadTest : public ::testing::Test {
-protected:
-    int read(const Bytes& file) {
-        const std::string path = files_.file("song.mp3");
-        fixtures::writeFile(path, file);
-        return readPath(path);
-    }
-    int readPath(const std::string& path) {
-        control.put_Filename(fromUtf8(path));
-        return testing::errorOf([&] { control.Read(); });
-    }
-    const PictureSlot& slot(int index) const { return control.state().Picture1.at(static_cast<std::size_t>(index)); }
-    void TearDown() override {
-        EXPECT_EQ(tmp_.entries(), std::vector<std::string>{}) << "a temporary picture file was left behind";
-    }
-
-    ScratchDir files_;  // made before TMPDIR moves
-    TmpdirScope tmp_;
+struct LinuxPlatformHolder {
     LinuxPlatform platform;
-    Tavrix control{platform.platform()};
 };
 
-Bytes tagWith(std::initializer_list<Bytes> apicFrames) {
-    fixtures::TagBuilder tag;
-    tag.v23();
-    for (const Bytes& data : apicFrames) tag.frame("APIC", data);
-    return tag.padding(64).audioFrames(2).bytes();
-}
+class LinuxPictureReadTest : protected LinuxPlatformHolder, public PictureReadBase {
+protected:
+    LinuxPictureReadTest() : PictureReadBase(platform.platform()) {}
+};
 
 std::string asText(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 TEST_F(LinuxPictureReadTest, EveryKindOfPictureLandsWhereItShould) {
     const Bytes jpeg = gmPicture("jpeg", 6, 4), png = gmPicture("png", 5, 7), tga = gmPicture("tga", 3, 2);
     const Bytes eps = fixtures::bytesOf("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 9 9\nshowpage\n");
-    ASSERT_EQ(read(tagWith({apicData("image/jpeg", 3, "Front", jpeg),
+    ASSERT_EQ(read(tagWithPictures({apicData("image/jpeg", 3, "Front", jpeg),
                             apicData("image/png", 4, asText(utf16le(u"Back \u00e9")), png, 1),
                             apicData("image/tga", 5, "Leaflet", tga),
                             apicData("image/eps", 6, "Media", eps),
@@ -114,7 +94,7 @@ TEST_F(LinuxPictureReadTest, EveryKindOfPictureLandsWhereItShould) {
 TEST_F(LinuxPictureReadTest, APictureTheLoaderCannotReadEndsRead) {
     Bytes damaged = gmPicture("jpeg", 6, 4);
     damaged.resize(8);
-    EXPECT_EQ(read(tagWith({apicData("image/jpeg", 3, "Front", damaged)})), 481);
+    EXPECT_EQ(read(tagWithPictures({apicData("image/jpeg", 3, "Front", damaged)})), 481);
     EXPECT_EQ(slot(3).description, u"Front");
     EXPECT_TRUE(slot(3).picture->isEmpty());
 }

@@ -1,7 +1,6 @@
 #pragma once
-// Reads a file built in the test through a control on the fake picture
-// platform, with TMPDIR on a fresh directory that must be empty again after
-// every Read.
+// Reading files with attached pictures, on the fake picture platform or on
+// another one.
 #include <gtest/gtest.h>
 
 #include "control/tavrix.h"
@@ -20,12 +19,19 @@ inline Bytes tagWithPictures(std::initializer_list<Bytes> apicFrames) {
     return tag.padding(32).audioFrames(2).bytes();
 }
 
-class PictureReadTest : public ::testing::Test {
+// Reads files built in a test through a control on the platform it is given,
+// with TMPDIR on a fresh directory that must be empty again after every Read.
+class PictureReadBase : public ::testing::Test {
 protected:
+    explicit PictureReadBase(Platform& platform) : control(platform) {}
+
     // Runs Read on the file; the runtime error's number, or 0.
     int read(const Bytes& file) {
         const std::string path = files_.file("song.mp3");
         fixtures::writeFile(path, file);
+        return readPath(path);
+    }
+    int readPath(const std::string& path) {
         control.put_Filename(fromUtf8(path));
         return testing::errorOf([&] { control.Read(); });
     }
@@ -38,8 +44,17 @@ protected:
 
     ScratchDir files_;  // made before TMPDIR moves
     TmpdirScope tmp_;
+    Tavrix control;
+};
+
+// The fake platform comes first, so that it exists before the control.
+struct FakePlatformHolder {
     FakePicturePlatform fake;
-    Tavrix control{fake.platform};
+};
+
+class PictureReadTest : protected FakePlatformHolder, public PictureReadBase {
+protected:
+    PictureReadTest() : PictureReadBase(fake.platform) {}
 };
 
 }  // namespace tavrix::test
