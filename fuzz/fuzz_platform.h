@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fixtures/memory_files.h"
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 #include "linux/linux_platform.h"
 
 namespace tavrix::fuzz {

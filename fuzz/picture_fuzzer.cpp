@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <span>
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 #include "linux/gm_formats.h"
 #include "linux/gm_decode.h"
 

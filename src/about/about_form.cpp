@@ -1,6 +1,6 @@
 #include "about/about_form.h"
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 #include "platform/host_ui.h"
 
 namespace tavrix {
@@ -41,12 +41,6 @@ FormControl place(std::string_view name, FormControlKind kind, Place at, int tab
 }
 
 }  // namespace
-
-const FormControl& AboutForm::control(std::string_view name) const {
-    for (const FormControl& c : controls)
-        if (c.name == name) return c;
-    raise(err::ControlArrayElementMissing);
-}
 
 AboutForm makeAboutForm(UrlOpener& urls) {
     AboutForm form;

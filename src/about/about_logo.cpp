@@ -1,6 +1,6 @@
 #include "about/about_form.h"
-#include "pictures/bitmap_font.h"
-#include "pictures/maker_mark.h"
+#include "drawing/bitmap_font.h"
+#include "drawing/maker_mark.h"
 
 namespace tavrix {
 

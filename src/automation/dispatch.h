@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 #include "automation/type_library.h"
-#include "automation/variant.h"
+#include "base/variant.h"
 
 namespace tavrix {
 

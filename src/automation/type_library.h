@@ -1,43 +1,27 @@
 #pragma once
 // The control's type library as data: what a host learns of the control
-// before it creates one. The IDL printer, the dispatch adapter and the tests
-// all read this one description.
+// before it creates one. Its members are the member table's; the library,
+// its type infos, the event interface and the enumerations are here. The IDL
+// printer, the dispatch adapter and the tests all read this one description.
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "control/member_table.h"
+
 namespace tavrix::typelib {
 
-using DispId = std::int32_t;
-
-// The standard about-box dispatch ID, which containers offer a command for.
-inline constexpr DispId kDispIdAboutBox = -552;
+// The members' own descriptions are the member table's.
+using tavrix::DispId;
+using tavrix::kDispIdAboutBox;
+using tavrix::Member;
+using tavrix::MemberKind;
+using tavrix::Parameter;
+using tavrix::ValueType;
 
 struct Version {
     std::uint16_t major = 0;
     std::uint16_t minor = 0;
-};
-
-// The types that members take and return.
-enum class ValueType { None, Integer, Long, Boolean, String, Picture, Mode, Emphasis, HaveTag };
-
-enum class MemberKind { Method, PropertyGet, PropertyPut, PropertyPutRef };
-
-struct Parameter {
-    std::string_view name;
-    ValueType type;
-    bool byRef;
-};
-
-struct Member {
-    std::string_view name;
-    MemberKind kind;
-    DispId id;
-    std::span<const Parameter> parameters;
-    ValueType result;
-    bool hidden;  // not listed by property browsers
-    std::string_view helpString;
-    std::uint32_t helpContext;
 };
 
 enum class TypeKind { DualInterface, CoClass, EventInterface, Enumeration };

@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "about/about_raster.h"
+#include "cli/about_raster.h"
 #include "cli/cli_host.h"
 #include "control/design_look.h"
 #include "linux/form_png_codec.h"

@@ -200,7 +200,7 @@ private:
 
     Variant pictureArgument(const std::string& what) {
         if (what == "nothing") return ObjectRef::nothing();
-        if (what == "empty") return ObjectRef::of(makeEmptyPicture());
+        if (what == "empty") return ObjectRef::of(platform_.pictureLoader.loadPicture(Text()));
         return ObjectRef::of(platform_.pictureLoader.loadPicture(fromUtf8(what)));
     }
 

@@ -2,7 +2,7 @@
 // Variants as the dispatch command reads and prints them: JSON values.
 #include <nlohmann/json.hpp>
 
-#include "automation/variant.h"
+#include "base/variant.h"
 
 namespace tavrix::cli {
 

@@ -5,23 +5,55 @@
 #include <ostream>
 #include <string_view>
 
+#include "automation/type_library.h"
+#include "control/member_table.h"
+
 namespace tavrix::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kModeNames{"modeStereo", "modeJointStereo",
-                                                     "modeDualChannel", "modeMono"};
-constexpr std::array<std::string_view, 3> kEmphasisNames{"emphasisNone", "emphasis5015ms",
-                                                         "emphasisCCITTj17"};
-constexpr std::array<std::string_view, 4> kHaveTagNames{"tagNone", "tagID3v1", "tagID3v2",
-                                                        "tagID3Both"};
+// The report shows a property's value as JSON: numbers, booleans, texts.
+Json jsonOf(const Variant& value) {
+    if (const auto* t = std::get_if<Text>(&value)) return toUtf8(*t);
+    if (const auto* b = std::get_if<VariantBool>(&value)) return b->value != VFalse;
+    if (const auto* i = std::get_if<Integer>(&value)) return *i;
+    if (const auto* l = std::get_if<Long>(&value)) return *l;
+    return nullptr;
+}
 
-Json boolJson(VBool b) { return b != VFalse; }
+// The property gets of the report, in their places.
+std::vector<const Member*> reportedProperties() {
+    std::vector<const Member*> rows;
+    for (const Member& m : kMembers)
+        if (m.reportOrder > 0) rows.push_back(&m);
+    std::sort(rows.begin(), rows.end(), [](const Member* a, const Member* b) { return a->reportOrder < b->reportOrder; });
+    return rows;
+}
 
-std::string enumName(std::span<const std::string_view> names, std::int64_t value) {
-    if (value >= 0 && value < static_cast<std::int64_t>(names.size()))
-        return std::string(names[static_cast<std::size_t>(value)]);
-    return std::to_string(value);
+std::size_t slotOf(const Member& m) { return static_cast<std::size_t>(&m - kMembers.data()); }
+
+Variant callMember(Tavrix& control, std::size_t slot, Integer* frameNumber = nullptr) {
+    Variant argument;
+    Variant* arguments[] = {&argument};
+    if (frameNumber) argument = *frameNumber;
+    return kMembers[slot].call(control, MemberArgs(arguments, frameNumber ? 1 : 0));
+}
+
+// The constant of the property's enumeration with that value, or the number.
+std::string enumName(const std::string& property, const Json& value) {
+    const std::size_t slot = [&] {
+        for (std::size_t i = 0; i < kMembers.size(); ++i)
+            if (kMembers[i].name == property && kMembers[i].kind == MemberKind::PropertyGet) return i;
+        return kMembers.size();
+    }();
+    if (slot < kMembers.size() && value.is_number_integer()) {
+        const auto* e = typelib::enumeration(typelib::tavrixTypeLibrary(),
+                                             typelib::enumerationName(kMembers[slot].result));
+        if (e)
+            for (const typelib::EnumConstant& c : e->constants)
+                if (c.value == value.get<std::int64_t>()) return std::string(c.name);
+    }
+    return value.dump();
 }
 
 // A JSON string shows every character, NUL as \u0000; the listing shows NUL
@@ -41,10 +73,7 @@ std::string printable(const std::string& s) {
 
 std::string listingValue(const std::string& key, const Json& value) {
     if (value.is_string()) return "\"" + printable(value.get<std::string>()) + "\"";
-    if (key == "Mode") return enumName(kModeNames, value.get<std::int64_t>());
-    if (key == "Emphasis") return enumName(kEmphasisNames, value.get<std::int64_t>());
-    if (key == "HaveTag") return enumName(kHaveTagNames, value.get<std::int64_t>());
-    return value.dump();
+    return enumName(key, value);
 }
 
 }  // namespace
@@ -52,26 +81,7 @@ std::string listingValue(const std::string& key, const Json& value) {
 FileReport makeReport(Tavrix& c, const ReadOutcome& outcome) {
     FileReport report;
     Json& p = report.properties;
-    p["Filename"] = toUtf8(c.get_Filename());
-    p["HaveTag"] = c.get_HaveTag();
-    p["Song"] = toUtf8(c.get_Song());
-    p["Artist"] = toUtf8(c.get_Artist());
-    p["Album"] = toUtf8(c.get_Album());
-    p["Year"] = toUtf8(c.get_Year());
-    p["Comment"] = toUtf8(c.get_Comment());
-    p["Genre"] = toUtf8(c.get_Genre());
-    p["Track"] = c.get_Track();
-    p["MPEGVersion"] = c.get_MPEGVersion();
-    p["Layer"] = c.get_Layer();
-    p["Bitrate"] = c.get_Bitrate();
-    p["Frequency"] = c.get_Frequency();
-    p["Mode"] = c.get_Mode();
-    p["Copyright"] = boolJson(c.get_Copyright());
-    p["Original"] = boolJson(c.get_Original());
-    p["PrivateBit"] = boolJson(c.get_PrivateBit());
-    p["Emphasis"] = c.get_Emphasis();
-    p["Length"] = c.get_Length();
-    p["Trim"] = boolJson(c.get_Trim());
+    for (const Member* m : reportedProperties()) p[std::string(m->name)] = jsonOf(callMember(c, slotOf(*m)));
     addFrameLists(p, c);
     addPictures(p, c, outcome);
     p["Events"] = outcome.events;
@@ -82,33 +92,19 @@ FileReport makeReport(Tavrix& c, const ReadOutcome& outcome) {
     return report;
 }
 
-void addFrameLists(Json& out, const Tavrix& c) {
-    struct ListReader {
-        const char* key;
-        Integer (Tavrix::*count)() const;
-        Text (Tavrix::*label)(Integer&) const;
-        Text (Tavrix::*value)(Integer&) const;
-    };
-    static constexpr ListReader kLists[] = {
-        {"TextFrames", &Tavrix::TextFrameNum, &Tavrix::TextFrameName, &Tavrix::TextFrame},
-        {"UDTextFrames", &Tavrix::UDTextFrameNum, &Tavrix::UDTextFrameDescription, &Tavrix::UDTextFrame},
-        {"UFIDFrames", &Tavrix::UFIDNum, &Tavrix::UFIDURL, &Tavrix::UFID},
-        {"LinkFrames", &Tavrix::LinkFrameNum, &Tavrix::LinkFrameName, &Tavrix::LinkFrame},
-        {"UDLinkFrames", &Tavrix::UDLinkFrameNum, &Tavrix::UDLinkFrameDescription, &Tavrix::UDLinkFrame},
-        {"InvolvedPeopleList", &Tavrix::InvolvedPeopleNum, &Tavrix::InvolvedPeopleInvolvement,
-         &Tavrix::InvolvedPeople},
-    };
-    for (const ListReader& list : kLists) {
+void addFrameLists(Json& out, Tavrix& c) {
+    for (const FrameListRow& list : kFrameLists) {
         Json entries = Json::array();
         Integer count = 0;
         try {
-            count = (c.*list.count)();
+            count = std::get<Integer>(callMember(c, list.count));
         } catch (const RuntimeError&) {
             // A control that never read has no lists at all.
         }
         for (Integer n = 1; n <= count && n > 0; ++n)
-            entries.push_back({{"Label", toUtf8((c.*list.label)(n))}, {"Value", toUtf8((c.*list.value)(n))}});
-        out[list.key] = entries;
+            entries.push_back({{"Label", jsonOf(callMember(c, list.label, &n))},
+                               {"Value", jsonOf(callMember(c, list.value, &n))}});
+        out[std::string(list.list)] = entries;
     }
     out["MCDI"] = toUtf8(c.MCDI());
 }

@@ -27,7 +27,7 @@ struct ReadOutcome {
 FileReport makeReport(Tavrix& control, const ReadOutcome& outcome);
 
 // The frame lists, each read through its count and field methods.
-void addFrameLists(Json& out, const Tavrix& control);
+void addFrameLists(Json& out, Tavrix& control);
 // The picture slots, read through PictureID as a host reads them (PictureID
 // is put back afterwards), and the message boxes shown during Read.
 void addPictures(Json& out, Tavrix& control, const ReadOutcome& outcome);

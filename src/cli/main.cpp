@@ -1,9 +1,13 @@
 // tavrix: the command-line host of the Tavrix control.
+#include <unistd.h>
+
 #include <functional>
 #include <iostream>
 #include <string_view>
 
 #include "cli/cli_host.h"
+#include "cli/terminal_form.h"
+#include "linux/console_ui.h"
 
 namespace {
 
@@ -55,6 +59,10 @@ int main(int argc, char** argv) {
         if (command.name != name) continue;
         try {
             tavrix::linux_platform::LinuxPlatform platform;
+            // The host shows modal forms in its terminal.
+            platform.console().setFormPresenter([](const tavrix::AboutForm& form) {
+                tavrix::cli::runFormInTerminal(form, STDIN_FILENO, std::cout, isatty(STDOUT_FILENO) == 1);
+            });
             return command.run(platform, args);
         } catch (const tavrix::RuntimeError& e) {
             tavrix::cli::printRuntimeError(std::cerr, e);

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/cli_host.h"
+#include "control/member_table.h"
 
 namespace tavrix::cli {
 
@@ -10,50 +11,42 @@ namespace {
 
 // What a host takes from the control after one Read. The total length of the
 // texts is kept so that nothing read can be dropped as unused.
-std::size_t takeEverything(Tavrix& c) {
-    std::size_t chars = 0;
-    auto take = [&chars](const Text& t) { chars += t.size(); };
-    take(c.get_Filename());
-    take(c.get_Song());
-    take(c.get_Artist());
-    take(c.get_Album());
-    take(c.get_Year());
-    take(c.get_Comment());
-    take(c.get_Genre());
-    chars += static_cast<std::size_t>(c.get_HaveTag() + c.get_Track() + c.get_MPEGVersion() + c.get_Layer() +
-                                      c.get_Bitrate() + c.get_Frequency() + c.get_Mode() + c.get_Copyright() +
-                                      c.get_Original() + c.get_PrivateBit() + c.get_Emphasis() + c.get_Length() +
-                                      c.get_Trim());
+std::size_t amountOf(const Variant& value) {
+    if (const auto* t = std::get_if<Text>(&value)) return t->size();
+    if (const auto* i = std::get_if<Integer>(&value)) return static_cast<std::size_t>(*i);
+    if (const auto* l = std::get_if<Long>(&value)) return static_cast<std::size_t>(*l);
+    if (const auto* b = std::get_if<VariantBool>(&value)) return static_cast<std::size_t>(b->value);
+    return 0;
+}
 
-    struct ListReader {
-        Integer (Tavrix::*count)() const;
-        Text (Tavrix::*label)(Integer&) const;
-        Text (Tavrix::*value)(Integer&) const;
-    };
-    static constexpr ListReader kLists[] = {
-        {&Tavrix::TextFrameNum, &Tavrix::TextFrameName, &Tavrix::TextFrame},
-        {&Tavrix::UDTextFrameNum, &Tavrix::UDTextFrameDescription, &Tavrix::UDTextFrame},
-        {&Tavrix::UFIDNum, &Tavrix::UFIDURL, &Tavrix::UFID},
-        {&Tavrix::LinkFrameNum, &Tavrix::LinkFrameName, &Tavrix::LinkFrame},
-        {&Tavrix::UDLinkFrameNum, &Tavrix::UDLinkFrameDescription, &Tavrix::UDLinkFrame},
-        {&Tavrix::InvolvedPeopleNum, &Tavrix::InvolvedPeopleInvolvement, &Tavrix::InvolvedPeople},
-    };
-    for (const ListReader& list : kLists) {
-        const Integer count = (c.*list.count)();
+Variant call(Tavrix& c, std::size_t slot, Integer* frameNumber = nullptr) {
+    Variant argument;
+    Variant* arguments[] = {&argument};
+    if (frameNumber) argument = *frameNumber;
+    return kMembers[slot].call(c, MemberArgs(arguments, frameNumber ? 1 : 0));
+}
+
+std::size_t takeEverything(Tavrix& c) {
+    std::size_t taken = 0;
+    // Every property of the report, then every list, MCDI and the slots.
+    for (std::size_t slot = 0; slot < kMembers.size(); ++slot)
+        if (kMembers[slot].reportOrder > 0) taken += amountOf(call(c, slot));
+    for (const FrameListRow& list : kFrameLists) {
+        const Integer count = std::get<Integer>(call(c, list.count));
         for (Integer n = 1; n <= count && n > 0; ++n) {
-            take((c.*list.label)(n));
-            take((c.*list.value)(n));
+            taken += amountOf(call(c, list.label, &n));
+            taken += amountOf(call(c, list.value, &n));
         }
     }
-    take(c.MCDI());
+    taken += c.MCDI().size();
 
     for (Integer slot = 0; slot < kPictureSlotCount; ++slot) {
         c.put_PictureID(slot);
         const PictureRef picture = c.get_Picture();
-        if (picture) chars += static_cast<std::size_t>(picture->widthPixels());
-        take(c.get_PictureDescription());
+        if (picture) taken += static_cast<std::size_t>(picture->widthPixels());
+        taken += c.get_PictureDescription().size();
     }
-    return chars;
+    return taken;
 }
 
 struct SummaryTotals {

@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "pictures/bitmap_font.h"
-#include "pictures/maker_mark.h"
-#include "pictures/raster.h"
+#include "drawing/bitmap_font.h"
+#include "drawing/maker_mark.h"
+#include "drawing/raster.h"
 
 namespace tavrix {
 

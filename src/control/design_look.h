@@ -2,7 +2,7 @@
 // How the control looks on its host's form, and the size it keeps there.
 #include <cstdint>
 
-#include "pictures/picture.h"
+#include "base/picture.h"
 
 namespace tavrix {
 

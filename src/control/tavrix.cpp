@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
+#include "control/member_table.h"
 #include "frames/decode_tcon.h"
+#include "pictures/apic_extraction.h"
 #include "read/read_context.h"
 #include "read/read_driver.h"
 #include "write/save_tag.h"
 
 namespace tavrix {
 
-Tavrix::Tavrix(Platform& platform) : platform_(platform) { Initialize(); }
+Tavrix::Tavrix(Platform& platform) : platform_(platform), s_(platform.pictureLoader.loadPicture(Text())) {
+    Initialize();
+}
 
 void Tavrix::Initialize() { s_.GenreNames.fill(); }
-
-void Tavrix::InitProperties() { applyCreationDefaults(s_, platform_.pictureLoader.loadPicture(Text())); }
 
 void Tavrix::advise(TavrixEvents* sink) {
     if (sink && std::find(sinks_.begin(), sinks_.end(), sink) == sinks_.end()) sinks_.push_back(sink);
@@ -38,7 +40,10 @@ void Tavrix::Read() {
     // The file closes when this scope ends, on every path.
     const auto file = platform_.files.openForReading(s_.Filename);
     FileBlocks blocks(*file);
-    ReadContext ctx{s_, blocks, platform_, [this](Integer code) { raiseErrorEvent(code); }};
+    ReadContext ctx{s_, blocks, [this](Integer code) { raiseErrorEvent(code); },
+                    [this, &blocks](std::int32_t size, std::int64_t dataPos) {
+                        extractAttachedPicture(s_, platform_, blocks, size, dataPos);
+                    }};
     readAllPhases(ctx);
 }
 
@@ -56,35 +61,51 @@ void Tavrix::checkAccess(Access rule) {
 }
 
 template <class T>
-void Tavrix::put(Access rule, T& member, const T& value, const char* name) {
+void Tavrix::put(Access rule, std::string_view name, T& member, const T& value) {
     checkAccess(rule);
     member = value;
     if (container_) container_->propertyChanged(ascii(name));
 }
 
-void Tavrix::put_Filename(const Text& v) { put(Access::Always, s_.Filename, v, "Filename"); }
-void Tavrix::put_Trim(VBool v) { put(Access::Always, s_.Trim, v, "Trim"); }
-void Tavrix::put_Artist(const Text& v) { put(Access::RunTimeOnly, s_.Artist, v, "Artist"); }
-void Tavrix::put_Song(const Text& v) { put(Access::RunTimeOnly, s_.Song, v, "Song"); }
-void Tavrix::put_Album(const Text& v) { put(Access::RunTimeOnly, s_.Album, v, "Album"); }
-void Tavrix::put_Year(const Text& v) { put(Access::RunTimeOnly, s_.Year, v, "Year"); }
-void Tavrix::put_Comment(const Text& v) { put(Access::RunTimeOnly, s_.Comment, v, "Comment"); }
-void Tavrix::put_Genre(const Text& v) { put(Access::RunTimeOnly, s_.Genre, v, "Genre"); }
-void Tavrix::put_Track(Integer v) { put(Access::RunTimeOnly, s_.Track, v, "Track"); }
-void Tavrix::put_PictureID(Integer v) { put(Access::RunTimeOnly, s_.PictureID, v, "PictureID"); }
-void Tavrix::put_MPEGVersion(Integer v) { put(Access::ReadOnly, s_.MPEGVersion, v, "MPEGVersion"); }
-void Tavrix::put_Layer(Integer v) { put(Access::ReadOnly, s_.Layer, v, "Layer"); }
-void Tavrix::put_Bitrate(Integer v) { put(Access::ReadOnly, s_.Bitrate, v, "Bitrate"); }
-void Tavrix::put_Frequency(Long v) { put(Access::ReadOnly, s_.Frequency, v, "Frequency"); }
-void Tavrix::put_Mode(Long v) { put(Access::ReadOnly, s_.Mode, v, "Mode"); }
-void Tavrix::put_Copyright(VBool v) { put(Access::ReadOnly, s_.Copyright, v, "Copyright"); }
-void Tavrix::put_Original(VBool v) { put(Access::ReadOnly, s_.Original, v, "Original"); }
-void Tavrix::put_PrivateBit(VBool v) { put(Access::ReadOnly, s_.PrivateBit, v, "PrivateBit"); }
-void Tavrix::put_Emphasis(Long v) { put(Access::ReadOnly, s_.Emphasis, v, "Emphasis"); }
-void Tavrix::put_HaveTag(Long v) { put(Access::ReadOnly, s_.HaveTag, v, "HaveTag"); }
-void Tavrix::put_Length(Integer v) { put(Access::ReadOnly, s_.Length, v, "Length"); }
-void Tavrix::put_PictureDescription(const Text& v) {
-    put(Access::ReadOnly, s_.PictureDescription, v, "PictureDescription");
-}
+// Each put takes its rule from its row of the member table.
+#define TAVRIX_PUT(Name, Type)                                                          \
+    void Tavrix::put_##Name(Type v) {                                                   \
+        static_assert(putAccess(#Name) != Access::None, "no put row for " #Name);       \
+        put(putAccess(#Name), #Name, s_.Name, v);                                       \
+    }
+
+TAVRIX_PUT(Filename, const Text&)
+TAVRIX_PUT(Trim, VBool)
+TAVRIX_PUT(Artist, const Text&)
+TAVRIX_PUT(Song, const Text&)
+TAVRIX_PUT(Album, const Text&)
+TAVRIX_PUT(Year, const Text&)
+TAVRIX_PUT(Comment, const Text&)
+TAVRIX_PUT(Genre, const Text&)
+TAVRIX_PUT(Track, Integer)
+TAVRIX_PUT(PictureID, Integer)
+TAVRIX_PUT(MPEGVersion, Integer)
+TAVRIX_PUT(Layer, Integer)
+TAVRIX_PUT(Bitrate, Integer)
+TAVRIX_PUT(Frequency, Long)
+TAVRIX_PUT(Mode, Long)
+TAVRIX_PUT(Copyright, VBool)
+TAVRIX_PUT(Original, VBool)
+TAVRIX_PUT(PrivateBit, VBool)
+TAVRIX_PUT(Emphasis, Long)
+TAVRIX_PUT(HaveTag, Long)
+TAVRIX_PUT(Length, Integer)
+TAVRIX_PUT(PictureDescription, const Text&)
+
+#undef TAVRIX_PUT
+
+// --- Pictures ----------------------------------------------------------------
+
+PictureRef Tavrix::get_Picture() const { return pictureSlot(s_, s_.PictureID).picture; }
+
+Text Tavrix::get_PictureDescription() const { return pictureSlot(s_, s_.PictureID).description; }
+
+// Accepted and kept nowhere: the slots are filled only by Read.
+void Tavrix::putref_Picture(const PictureRef&) {}
 
 }  // namespace tavrix

@@ -2,10 +2,13 @@
 // The Tavrix control: one instance per file a host works on.
 #include <vector>
 
-#include "automation/checked.h"
-#include "automation/text.h"
+#include <string_view>
+
+#include "base/checked.h"
+#include "base/text.h"
+#include "control/access.h"
 #include "control/tavrix_events.h"
-#include "control/tavrix_state.h"
+#include "state/tavrix_state.h"
 #include "platform/container.h"
 #include "platform/platform.h"
 #include "platform/property_bag.h"
@@ -110,9 +113,10 @@ public:
     Platform& platform() const { return platform_; }
 
 private:
-    enum class Access { Always, RunTimeOnly, ReadOnly };
+    // A put as the member table rules it: the access rule of the property's
+    // row, then the value stored unchanged, then the change notice.
     template <class T>
-    void put(Access rule, T& member, const T& value, const char* name);
+    void put(Access rule, std::string_view name, T& member, const T& value);
     void checkAccess(Access rule);
     void raiseErrorEvent(Integer code);
 

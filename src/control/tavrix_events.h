@@ -1,5 +1,5 @@
 #pragma once
-#include "automation/checked.h"
+#include "base/checked.h"
 
 namespace tavrix {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Moving text between string properties and fixed-width, NUL-filled fields.
 // Both helpers rewrite the caller's variable and return the same text.
-#include "automation/checked.h"
-#include "automation/text.h"
+#include "base/checked.h"
+#include "base/text.h"
 
 namespace tavrix {
 

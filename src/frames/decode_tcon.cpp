@@ -1,6 +1,6 @@
 #include "frames/decode_tcon.h"
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 
 namespace tavrix {
 

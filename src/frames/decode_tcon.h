@@ -1,6 +1,6 @@
 #pragma once
-#include "automation/text.h"
-#include "frames/genre_table.h"
+#include "base/text.h"
+#include "state/genre_table.h"
 
 namespace tavrix {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "automation/checked.h"
-#include "control/frame_list.h"
+#include "base/checked.h"
+#include "state/frame_list.h"
 
 namespace tavrix {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 #include "linux/gm_picture_decoder.h"
 #include "pictures/picture_decoder.h"
 

@@ -1,10 +1,7 @@
 #include "linux/console_ui.h"
 
-#include <unistd.h>
-
 #include <iostream>
 
-#include "linux/terminal_form.h"
 
 namespace tavrix::linux_platform {
 
@@ -18,7 +15,14 @@ void ConsoleUI::messageBox(const Text& text) {
 void ConsoleUI::doEvents() {}
 
 void ConsoleUI::showModal(const AboutForm& form) {
-    runFormInTerminal(form, STDIN_FILENO, std::cout, isatty(STDOUT_FILENO) == 1);
+    if (presenter_) {
+        presenter_(form);
+        return;
+    }
+    // No host has said how to show a form: its texts, for a person to read.
+    std::cerr << toUtf8(form.caption) << '\n';
+    for (const FormControl& control : form.controls)
+        if (!control.caption.empty()) std::cerr << "  " << toUtf8(control.caption) << '\n';
 }
 
 }  // namespace tavrix::linux_platform

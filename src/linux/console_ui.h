@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -6,18 +7,24 @@
 
 namespace tavrix::linux_platform {
 
-// The command-line host's user interface: a message box is printed on
-// standard error and recorded.
+// A user interface without windows: a message box is printed on standard
+// error and recorded; a modal form goes to the presenter a host gives, or
+// its texts to standard error.
 class ConsoleUI final : public HostUI {
 public:
     void messageBox(const Text& text) override;
     void doEvents() override;
     void showModal(const AboutForm& form) override;
 
+    // Shows a form modally and returns when it has been closed.
+    using FormPresenter = std::function<void(const AboutForm&)>;
+    void setFormPresenter(FormPresenter presenter) { presenter_ = std::move(presenter); }
+
     // Read it while no control of this platform is reading a file.
     std::vector<Text> messages;
 
 private:
+    FormPresenter presenter_;
     std::mutex messagesMutex_;
 };
 

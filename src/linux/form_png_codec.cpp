@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 #include "linux/graphics_api.h"
 
 namespace tavrix::linux_platform {

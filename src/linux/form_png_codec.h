@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pictures/picture.h"
+#include "base/picture.h"
 
 namespace tavrix::linux_platform {
 

@@ -1,6 +1,6 @@
 #include "linux/gm_decode.h"
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 #include "linux/gm_runtime.h"
 #include "linux/graphics_api.h"
 #include "linux/posix_file_access.h"

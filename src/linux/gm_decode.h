@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "automation/text.h"
-#include "pictures/picture.h"
+#include "base/text.h"
+#include "base/picture.h"
 
 namespace tavrix::linux_platform {
 

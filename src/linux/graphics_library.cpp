@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 
 namespace tavrix::linux_platform {
 

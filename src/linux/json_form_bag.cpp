@@ -1,4 +1,5 @@
 #include "linux/json_form_bag.h"
+#include "linux/rgba_picture.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "linux/png_export.h"
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 #include "linux/form_png_codec.h"
 #include "linux/posix_file_access.h"
 

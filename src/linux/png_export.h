@@ -1,6 +1,6 @@
 #pragma once
-#include "automation/text.h"
-#include "pictures/picture.h"
+#include "base/text.h"
+#include "base/picture.h"
 
 namespace tavrix::linux_platform {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 
 namespace tavrix::linux_platform {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 #include "linux/posix_file_access.h"
 
 namespace tavrix::linux_platform {

@@ -1,12 +1,16 @@
 #pragma once
+// An attached picture from its APIC frame, through a temporary file, into the
+// picture slot of its type.
 #include <cstdint>
 
 namespace tavrix {
 
-struct ReadContext;
+class FileBlocks;
+struct Platform;
+struct TavrixState;
 
-// Copies the picture of one APIC frame into a temporary file and loads it into
-// the slot of its picture type.
-void extractAttachedPicture(ReadContext& ctx, std::int32_t size, std::int64_t dataPos);
+// The frame's data of size bytes begins at the 1-based position dataPos.
+void extractAttachedPicture(TavrixState& state, Platform& platform, FileBlocks& file, std::int32_t size,
+                            std::int64_t dataPos);
 
 }  // namespace tavrix

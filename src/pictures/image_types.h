@@ -2,7 +2,7 @@
 #include <span>
 #include <string_view>
 
-#include "automation/text.h"
+#include "base/text.h"
 
 namespace tavrix {
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "control/tavrix_state.h"
+#include "state/tavrix_state.h"
 #include "pictures/image_types.h"
 #include "pictures/picture_decoder.h"
 #include "pictures/temporary_file.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Loading one picture file into a picture slot.
-#include "automation/checked.h"
-#include "automation/text.h"
+#include "base/checked.h"
+#include "base/text.h"
 
 namespace tavrix {
 

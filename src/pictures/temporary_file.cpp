@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 #include "platform/file_access.h"
 
 namespace tavrix {

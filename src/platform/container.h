@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "automation/text.h"
+#include "base/text.h"
 
 namespace tavrix {
 

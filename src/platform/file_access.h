@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-#include "automation/text.h"
+#include "base/text.h"
 
 namespace tavrix {
 

@@ -1,9 +1,8 @@
 #pragma once
-#include "automation/text.h"
+#include "base/text.h"
+#include "platform/form.h"
 
 namespace tavrix {
-
-struct AboutForm;
 
 // The host's user interface as the control uses it.
 class HostUI {

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "automation/text.h"
-#include "pictures/picture.h"
+#include "base/text.h"
+#include "base/picture.h"
 
 namespace tavrix {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "automation/variant.h"
+#include "base/variant.h"
 
 namespace tavrix {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "automation/text.h"
+#include "base/text.h"
 
 namespace tavrix {
 

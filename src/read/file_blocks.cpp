@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 
 namespace tavrix {
 

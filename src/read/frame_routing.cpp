@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "automation/runtime_error.h"
-#include "control/tavrix_state.h"
+#include "base/runtime_error.h"
+#include "state/tavrix_state.h"
 
 namespace tavrix {
 

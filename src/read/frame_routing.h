@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "control/frame_list.h"
+#include "state/frame_list.h"
 #include "read/frame_table.h"
 
 namespace tavrix {

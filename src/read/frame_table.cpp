@@ -1,6 +1,5 @@
 #include "read/frame_table.h"
 
-#include "pictures/apic_extraction.h"
 #include "read/read_context.h"
 
 namespace tavrix {
@@ -34,10 +33,11 @@ FrameTable scanFrameHeaders(ReadContext& ctx, std::int32_t tagSize) {
 void readFrameData(ReadContext& ctx, FrameTable& table) {
     for (std::size_t i = 1; i < table.size(); ++i) {
         FrameRecord& record = table[i];
-        if (record.is("APIC"))
-            extractAttachedPicture(ctx, record.Size, record.DataPos);
-        else
+        if (record.is("APIC")) {
+            if (ctx.extractPicture) ctx.extractPicture(record.Size, record.DataPos);
+        } else {
             record.Data = ctx.file.bytesAt(record.DataPos, record.Size);
+        }
     }
 }
 

@@ -3,18 +3,20 @@
 #include <cstdint>
 #include <functional>
 
-#include "automation/checked.h"
-#include "control/tavrix_state.h"
-#include "platform/platform.h"
+#include "base/checked.h"
 #include "read/file_blocks.h"
+#include "state/tavrix_state.h"
 
 namespace tavrix {
 
 struct ReadContext {
     TavrixState& state;
     FileBlocks& file;
-    Platform& platform;
     std::function<void(Integer)> raiseErrorEvent;
+    // The picture step of the data pass: loads the attached picture of the
+    // APIC frame whose data of size bytes begins at dataPos. None: pictures
+    // are passed over like frames of no list.
+    std::function<void(std::int32_t size, std::int64_t dataPos)> extractPicture;
 };
 
 }  // namespace tavrix

@@ -1,6 +1,6 @@
 #pragma once
-#include "automation/checked.h"
-#include "frames/genre_table.h"
+#include "base/checked.h"
+#include "state/genre_table.h"
 
 namespace tavrix {
 

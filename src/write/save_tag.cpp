@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "control/tavrix_state.h"
+#include "state/tavrix_state.h"
 #include "convert/fixed_fields.h"
 #include "platform/file_access.h"
 #include "read/id3v1_tag.h"

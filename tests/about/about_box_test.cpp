@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "about/about_raster.h"
-#include "about/text_wrap.h"
+#include "cli/about_raster.h"
+#include "cli/text_wrap.h"
 #include "automation/tavrix_dispatch.h"
 #include "control/tavrix.h"
 #include "support/fakes.h"

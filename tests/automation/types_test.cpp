@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "automation/checked.h"
-#include "automation/runtime_error.h"
-#include "automation/text.h"
+#include "base/checked.h"
+#include "base/runtime_error.h"
+#include "base/text.h"
 #include "support/test_files.h"
 
 namespace tavrix {

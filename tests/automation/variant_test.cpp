@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 
-#include "automation/variant.h"
+#include "base/variant.h"
+#include "support/test_picture.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -73,7 +74,7 @@ TEST(Coercion, ToLongBoolAndText) {
 }
 
 TEST(Coercion, PicturesAndReferences) {
-    const PictureRef picture = makeEmptyPicture();
+    const PictureRef picture = test::makeEmptyPicture();
     EXPECT_EQ(variantToPicture(ObjectRef::of(picture)), picture);
     EXPECT_EQ(variantToPicture(ObjectRef::nothing()), nullptr);
     EXPECT_EQ(errorOf([] { variantToPicture(ObjectRef::other()); }), err::TypeMismatch);

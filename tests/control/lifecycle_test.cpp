@@ -59,7 +59,7 @@ TEST(Lifecycle, ClearEmptiesTagResultsAndKeepsFilenameAndTrim) {
 }
 
 TEST(Lifecycle, MembersHaveTheirAutomationWidths) {
-    const TavrixState s;
+    const TavrixState s{nullptr};
     static_assert(std::is_same_v<decltype(s.HaveTag), Long>);
     static_assert(std::is_same_v<decltype(s.Mode), Long>);
     static_assert(std::is_same_v<decltype(s.Emphasis), Long>);

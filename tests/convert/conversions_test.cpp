@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/fixed_fields.h"
-#include "convert/mod_convert.h"
+#include "reference/bit_text.h"
 #include "support/test_files.h"
 
 namespace tavrix {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 #include "control/tavrix.h"
 #include "linux/component_registry.h"
 #include "linux/console_ui.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 #include "read/file_blocks.h"
 
 namespace tavrix {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "read/frame_table.h"
+#include "pictures/apic_extraction.h"
 #include "read/read_context.h"
 #include "support/test_files.h"
 
@@ -44,8 +45,10 @@ Scan scan(const Bytes& file, std::int32_t tagSize) {
     ControlOnDisk c;
     MemoryFile memory(file);
     FileBlocks blocks(memory);
-    TavrixState state;
-    ReadContext ctx{state, blocks, c.platform.platform(), [](Integer) {}};
+    TavrixState state{nullptr};
+    ReadContext ctx{state, blocks, [](Integer) {}, [&](std::int32_t size, std::int64_t dataPos) {
+                        extractAttachedPicture(state, c.platform.platform(), blocks, size, dataPos);
+                    }};
     blocks.preload(tagSize + 14);
     Scan result{scanFrameHeaders(ctx, tagSize)};
     readFrameData(ctx, result.table);

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "convert/mod_convert.h"
+#include "reference/bit_text.h"
 #include "read/mpeg_header.h"
 #include "support/test_files.h"
 

@@ -1,17 +1,20 @@
 #include "support/fake_pictures.h"
+#include "support/test_picture.h"
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 #include "pictures/picture_decoder.h"
 
 namespace tavrix::test {
 
 PictureRef pictureForContents(const fixtures::Bytes& contents) {
     const auto width = static_cast<std::int32_t>(contents.size());
-    return std::make_shared<const Picture>(PictureKind::Bitmap, width, 1,
+    return std::make_shared<const TestPicture>(PictureKind::Bitmap, width, 1,
                                            std::vector<std::uint8_t>(contents.size() * 4));
 }
 
 PictureRef FakePictureLoader::loadPicture(const Text& path) {
+    // The empty picture for an empty path, as every platform loader gives it.
+    if (path.empty()) return makeEmptyPicture();
     calls.push_back({path, fixtures::readFile(toUtf8(path))});
     if (failWith) raise(*failWith);
     return pictureForContents(calls.back().contents);

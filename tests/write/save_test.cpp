@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "frames/genre_table.h"
+#include "state/genre_table.h"
 #include "support/test_files.h"
 #include "write/genre_index.h"
 

@@ -5,9 +5,10 @@
 #include <exception>
 #include <memory>
 
-#include "automation/runtime_error.h"
+#include "base/runtime_error.h"
 #include "linux/gm_runtime.h"
 #include "linux/graphics_api.h"
+#include "linux/rgba_picture.h"
 
 namespace tavrix::linux_platform {
 
@@ -79,7 +80,7 @@ int decode(const std::uint8_t* bytes, std::size_t size, const char* coder, Pictu
                 out[3] = image->matte ? static_cast<std::uint8_t>(255 - ScaleQuantumToChar(row[x].opacity)) : 255;
             }
         }
-        *picture = std::make_shared<const Picture>(kind, width, height, std::move(rgba));
+        *picture = std::make_shared<const RgbaPicture>(kind, width, height, std::move(rgba));
         return 0;
     } catch (const std::bad_alloc&) {
         return err::OutOfMemory;
@@ -92,9 +93,10 @@ int encodePng(const Picture* picture, std::vector<std::uint8_t>* png) {
     try {
         ensureGraphicsMagick();
         Exception exception;
+        const std::vector<std::uint8_t> rgba = picture->rgbaPixels();
         ImagePtr image(ConstituteImage(static_cast<unsigned long>(picture->widthPixels()),
                                        static_cast<unsigned long>(picture->heightPixels()), "RGBA", CharPixel,
-                                       picture->rgbaPixels().data(), exception.get()));
+                                       rgba.data(), exception.get()));
         if (!image) return err::InvalidPicture;
         ImageInfoPtr info(CloneImageInfo(nullptr));
         std::snprintf(info->magick, sizeof info->magick, "PNG");

@@ -1,0 +1,187 @@
+#include "cli/terminal_form.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ostream>
+
+#include "cli/text_wrap.h"
+
+namespace tavrix::cli {
+
+namespace {
+
+constexpr char kEscape = 0x1b;
+
+// A grid of cells, each holding one character and whether it is styled.
+struct Cell {
+    char16_t ch = u' ';
+    const char* style = nullptr;  // an ANSI style, or none
+};
+
+class Grid {
+public:
+    Grid(int columns, int rows) : columns_(columns), cells_(static_cast<std::size_t>(columns) * rows) {}
+    void put(int column, int row, std::u16string_view text, const char* style = nullptr) {
+        for (char16_t c : text) {
+            if (column >= 0 && column < columns_ && row >= 0 && row < rows())
+                cells_[static_cast<std::size_t>(row) * columns_ + column] = {c, style};
+            ++column;
+        }
+    }
+    int columns() const { return columns_; }
+    int rows() const { return static_cast<int>(cells_.size()) / columns_; }
+    std::string line(int row, bool ansi) const {
+        std::string out;
+        const char* current = nullptr;
+        for (int c = 0; c < columns_; ++c) {
+            const Cell& cell = cells_[static_cast<std::size_t>(row) * columns_ + c];
+            if (ansi && cell.style != current) {
+                out += "\x1b[0m";
+                if (cell.style) out += cell.style;
+                current = cell.style;
+            }
+            out += toUtf8(std::u16string_view(&cell.ch, 1));
+        }
+        if (ansi && current) out += "\x1b[0m";
+        return out;
+    }
+
+private:
+    int columns_;
+    std::vector<Cell> cells_;
+};
+
+constexpr const char* kLinkStyle = "\x1b[4;34m";
+constexpr const char* kLogoStyle = "\x1b[1;34m";
+
+int cellsAcross(Twips t) { return static_cast<int>((t + kCellWidthTwips / 2) / kCellWidthTwips); }
+int cellsDown(Twips t) { return static_cast<int>((t + kCellHeightTwips / 2) / kCellHeightTwips); }
+
+void putLabel(Grid& grid, const FormControl& c, int column, int row, const char* style) {
+    const int columns = static_cast<int>(c.width / kCellWidthTwips);
+    const int rows = std::max(1, static_cast<int>(c.height / kCellHeightTwips));
+    const auto lines = wrapText(c.caption, static_cast<std::size_t>(std::max(columns, 1)));
+    for (int i = 0; i < rows && i < static_cast<int>(lines.size()); ++i) grid.put(column, row + i, lines[i], style);
+}
+
+void putButton(Grid& grid, const FormControl& c, int column, int row) {
+    const int width = std::max(4, static_cast<int>(c.width / kCellWidthTwips));
+    const ShownCaption shown = shownCaption(c.caption);
+    const int inner = width - 2;
+    const int padLeft = std::max(0, (inner - static_cast<int>(shown.text.size())) / 2);
+    Text face = u"[" + Text(static_cast<std::size_t>(padLeft), u' ') + shown.text;
+    face.resize(static_cast<std::size_t>(width - 1), u' ');
+    grid.put(column, row, face + u"]");
+}
+
+// Single-key input from a terminal, restored on every way out.
+class SingleKeyMode {
+public:
+    explicit SingleKeyMode(int fd) : fd_(fd), active_(isatty(fd) && tcgetattr(fd, &saved_) == 0) {
+        if (!active_) return;
+        termios raw = saved_;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(fd_, TCSANOW, &raw);
+    }
+    ~SingleKeyMode() {
+        if (active_) tcsetattr(fd_, TCSANOW, &saved_);
+    }
+    SingleKeyMode(const SingleKeyMode&) = delete;
+    SingleKeyMode& operator=(const SingleKeyMode&) = delete;
+
+private:
+    int fd_;
+    termios saved_{};
+    bool active_;
+};
+
+bool readByte(int fd, char& c) {
+    while (true) {
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n == 1) return true;
+        if (n < 0 && errno == EINTR) continue;
+        return false;
+    }
+}
+
+// A key that arrives as an escape sequence (an arrow, a function key) is not
+// the Escape key: its bytes follow at once.
+bool escapeSequenceFollows(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 30) <= 0) return false;
+    char c = 0;
+    if (!readByte(fd, c)) return false;
+    if (c == '[' || c == 'O') {
+        while (readByte(fd, c) && !(c >= 0x40 && c <= 0x7e)) {
+        }
+    }
+    return true;
+}
+
+const FormControl* firstOf(const AboutForm& form, FormControlKind kind) {
+    for (const FormControl& c : form.controls)
+        if (c.kind == kind) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> renderFormText(const AboutForm& form, bool ansi) {
+    const int columns = cellsAcross(form.clientWidth);
+    const int rows = cellsDown(form.clientHeight);
+    Grid client(columns, rows);
+    for (const FormControl& c : form.controls) {
+        const int column = static_cast<int>(c.left / kCellWidthTwips);
+        const int row = static_cast<int>(c.top / kCellHeightTwips);
+        switch (c.kind) {
+            case FormControlKind::PictureBox: client.put(column, row + 1, u"<K> " + c.altText, kLogoStyle); break;
+            case FormControlKind::Label: putLabel(client, c, column, row, nullptr); break;
+            case FormControlKind::LinkLabel: putLabel(client, c, column, row, kLinkStyle); break;
+            case FormControlKind::CommandButton: putButton(client, c, column, row); break;
+        }
+    }
+    std::vector<std::string> lines;
+    const std::string rule = "+" + std::string(static_cast<std::size_t>(columns + 2), '-') + "+";
+    Text title = form.caption;
+    title.resize(static_cast<std::size_t>(std::max(columns - 3, 0)), u' ');
+    lines.push_back(rule);
+    lines.push_back("| " + toUtf8(title) + "[x] |");
+    lines.push_back(rule);
+    for (int r = 0; r < rows; ++r) lines.push_back("| " + client.line(r, ansi) + " |");
+    lines.push_back(rule);
+    std::string keys = "  Enter: OK   Esc: close";
+    if (const FormControl* link = firstOf(form, FormControlKind::LinkLabel))
+        keys += "   " + std::string(1, kLinkKey) + ": open " + toUtf8(link->caption);
+    lines.push_back(keys);
+    return lines;
+}
+
+void runFormInTerminal(const AboutForm& form, int inputFd, std::ostream& out, bool ansi) {
+    for (const std::string& line : renderFormText(form, ansi)) out << line << '\n';
+    out.flush();
+    const FormControl* link = firstOf(form, FormControlKind::LinkLabel);
+    const FormControl* button = firstOf(form, FormControlKind::CommandButton);
+    const auto click = [](const FormControl* c) {
+        if (c && c->onClick) c->onClick();
+        return c && c->closesForm;
+    };
+    SingleKeyMode keys(inputFd);
+    char c = 0;
+    while (readByte(inputFd, c)) {
+        if (c == '\r' || c == '\n' || c == 'o' || c == 'O') {
+            if (click(button)) return;
+        } else if (c == kEscape) {
+            if (!escapeSequenceFollows(inputFd)) return;  // the close box
+        } else if (c == kLinkKey || c == kLinkKey - 'a' + 'A') {
+            click(link);
+        }
+    }
+}
+
+}  // namespace tavrix::cli

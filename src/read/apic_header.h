@@ -1,0 +1,29 @@
+#pragma once
+// The small header in front of an APIC frame's picture data: text encoding,
+// MIME type, picture type and description.
+#include <cstdint>
+
+#include "base/checked.h"
+#include "base/text.h"
+
+namespace tavrix {
+
+class FileBlocks;
+
+struct ApicHeader {
+    Text mimeType;
+    Integer pictureType = 0;  // the slot index, 0 to 255 as read
+    Text description;
+    Integer headerLength = 0;  // bytes in front of the picture data
+};
+
+// Reads the header of the frame whose data starts at dataPos. The texts run
+// on until their terminator, past the frame if need be (error 62 at the end
+// of the file); a header longer than 32767 bytes is error 6.
+ApicHeader readApicHeader(FileBlocks& file, std::int64_t dataPos);
+
+// The image type named by a MIME type: what follows "image/", or the whole
+// MIME type when it does not start so.
+Text imageTypeOf(const Text& mimeType);
+
+}  // namespace tavrix

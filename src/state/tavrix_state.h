@@ -1,0 +1,74 @@
+#pragma once
+// The members of the control. Every property keeps its value in the member of
+// the same name; the phases of Read and Save work on this state directly.
+#include <array>
+#include <cstdint>
+
+#include "base/checked.h"
+#include "base/text.h"
+#include "state/frame_list.h"
+#include "state/genre_table.h"
+#include "base/picture.h"
+
+namespace tavrix {
+
+enum propMode : std::int32_t { modeStereo = 0, modeJointStereo = 1, modeDualChannel = 2, modeMono = 3 };
+enum propEmphasis : std::int32_t { emphasisNone = 0, emphasis5015ms = 1, emphasisCCITTj17 = 2 };
+enum propHaveTag : std::int32_t { tagNone = 0, tagID3v1 = 1, tagID3v2 = 2, tagID3Both = 3 };
+
+struct PictureSlot {
+    PictureRef picture;
+    Text description;
+};
+
+inline constexpr int kPictureSlotCount = 21;
+
+struct TavrixState {
+    GenreTable GenreNames;
+    FrameList TextFrames;
+    FrameList UDTextFrames;
+    FrameList UFIDFrames;
+    FrameList LinkFrames;
+    FrameList UDLinkFrames;
+    FrameList InvolvedPeopleList;
+    Text MCDIData;
+    Integer PictureID = 0;
+    PictureRef StoredPicture;  // null until the defaults or a saved form set it
+    Text PictureDescription;
+    VBool Trim = VFalse;
+    Integer Length = 0;
+    Text Artist;
+    Text Song;
+    Text Album;
+    Text Year;
+    Text Comment;
+    Text Genre;
+    Integer Track = 0;
+    Long HaveTag = tagNone;
+    Long Emphasis = emphasisNone;
+    Text Filename;
+    Integer MPEGVersion = 0;
+    Integer Layer = 0;
+    Integer Bitrate = 0;
+    Long Frequency = 0;
+    Long Mode = modeStereo;
+    VBool Copyright = VFalse;
+    VBool Original = VFalse;
+    VBool PrivateBit = VFalse;
+
+    std::array<PictureSlot, kPictureSlotCount> Picture1;
+    PictureSlot picEmpty;
+
+    // Every slot and picEmpty start with the empty picture that the
+    // platform's loader gives for an empty path.
+    explicit TavrixState(PictureRef emptyPicture);
+};
+
+// The slot of the given index; any other index names no slot (error 340).
+PictureSlot& pictureSlot(TavrixState& state, std::int32_t index);
+const PictureSlot& pictureSlot(const TavrixState& state, std::int32_t index);
+
+// Empties the tag results; keeps Filename, Trim, StoredPicture and the genres.
+void clearTagResults(TavrixState& state);
+
+}  // namespace tavrix
