@@ -11,11 +11,15 @@ constexpr std::int64_t kFrameHeaderSize = 10;
 constexpr std::size_t kUsualFrameCount = 32;
 }  // namespace
 
-FrameTable scanFrameHeaders(ReadContext& ctx, std::int32_t tagSize) {
+FrameTable scanFrameHeaders(ReadContext& ctx, std::int32_t tagSize, std::int64_t firstPosition) {
     FrameTable table;
     table.reserve(kUsualFrameCount);
     table.emplace_back();  // element 0, never a frame
-    std::int64_t scanPosition = kFirstFramePosition;
+    std::int64_t scanPosition = firstPosition;
+    // Behind an extended header, a frame header must fit inside the tag.
+    if (firstPosition > kFirstFramePosition &&
+        firstPosition + kFrameHeaderSize > std::int64_t{tagSize} + kFirstFramePosition)
+        return table;
     do {
         const auto id = ctx.file.bytesAt(scanPosition, 4);
         if (id[0] == 0) break;  // padding

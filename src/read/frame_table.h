@@ -27,9 +27,11 @@ struct FrameRecord {
 
 using FrameTable = std::vector<FrameRecord>;
 
-// Scans the frame headers from position 11 while tagSize is greater than the
-// next header's position. The header at 11 is always read.
-FrameTable scanFrameHeaders(ReadContext& ctx, std::int32_t tagSize);
+// Scans the frame headers from firstPosition (11, or behind an extended
+// header) while tagSize is greater than the next header's position. The first
+// header is always read, unless an extended header leaves no room for one
+// inside the tag: then the table has no frames.
+FrameTable scanFrameHeaders(ReadContext& ctx, std::int32_t tagSize, std::int64_t firstPosition = 11);
 
 // Reads each frame's data in table order; APIC frames go to the picture
 // extraction instead.

@@ -8,10 +8,14 @@ std::int32_t syncsafeSize(std::span<const std::uint8_t, 4> b) {
     return (b[0] & 0x7F) << 21 | (b[1] & 0x7F) << 14 | (b[2] & 0x7F) << 7 | (b[3] & 0x7F);
 }
 
+bool hasId3v2Identifier(FileBlocks& file) {
+    const auto id = file.bytesAt(1, 3);
+    return id[0] == 'I' && id[1] == 'D' && id[2] == '3';
+}
+
 Id3v2Header readId3v2Header(FileBlocks& file) {
     Id3v2Header header;
-    const auto id = file.bytesAt(1, 3);
-    if (!(id[0] == 'I' && id[1] == 'D' && id[2] == '3')) return header;
+    if (!hasId3v2Identifier(file)) return header;
 
     // The size is decoded before the version is looked at.
     header.tagSize = syncsafeSize(file.bytesAt(7, 4).first<4>());
@@ -23,7 +27,16 @@ Id3v2Header readId3v2Header(FileBlocks& file) {
         header.verdict = Id3v2Verdict::Unsynchronised;
     else
         header.verdict = Id3v2Verdict::Readable;
+    header.extendedHeader = (versionAndFlags[2] & 0x40) != 0;
     return header;
+}
+
+std::int64_t firstFramePosition(FileBlocks& file, const Id3v2Header& header) {
+    constexpr std::int64_t kAfterTheHeader = 11;
+    if (!header.extendedHeader) return kAfterTheHeader;
+    const auto size = file.bytesAt(kAfterTheHeader, 4);
+    const std::int64_t extendedSize = std::int64_t{size[0]} << 24 | size[1] << 16 | size[2] << 8 | size[3];
+    return kAfterTheHeader + 4 + extendedSize;
 }
 
 }  // namespace tavrix

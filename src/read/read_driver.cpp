@@ -14,9 +14,11 @@ constexpr std::int64_t kMpegHeaderSize = 4;
 }
 
 void readAllPhases(ReadContext& ctx) {
-    const Id3v2Header header = readId3v2Header(ctx.file);
-    if (header.verdict != Id3v2Verdict::NoTag) {
+    Id3v2Header header;
+    if (hasId3v2Identifier(ctx.file)) {
+        // Counted before the size is read: a header cut short keeps it.
         ctx.state.HaveTag = tagID3v2;
+        header = readId3v2Header(ctx.file);
         if (header.verdict == Id3v2Verdict::OtherVersion) {
             ctx.raiseErrorEvent(100);
             return;
@@ -27,7 +29,7 @@ void readAllPhases(ReadContext& ctx) {
         }
         // The whole tag and the MPEG header behind it in one read.
         ctx.file.preload(std::int64_t{header.audioStart} + kMpegHeaderSize);
-        FrameTable table = scanFrameHeaders(ctx, header.tagSize);
+        FrameTable table = scanFrameHeaders(ctx, header.tagSize, firstFramePosition(ctx.file, header));
         readFrameData(ctx, table);
         routeFrames(ctx.state, table);
     }

@@ -122,6 +122,43 @@ TEST(Read, RevisionHasNoEffect) {
     }
 }
 
+// Flag bit 6 puts an extended header at position 11: four size bytes (most
+// significant first, not counting themselves), then that many bytes; the
+// frames begin behind it. When no frame header fits in the tag behind it,
+// the frame table stays empty, with no event; the other phases read on.
+TEST(Read, FramesBehindAnExtendedHeaderAreRead) {
+    ScratchDir dir;
+    const fixtures::Bytes sixBytes{0, 0, 0, 6, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        fixtures::Bytes bytes;
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {"a six-byte extended header", TagBuilder().id3v2(3, 0, 0x40).tagBytes(sixBytes).frame("TIT2", "\0a"s)
+             .frame("TALB", "\0b"s).padding(4).audioFrames(1).id3v1(kV1).bytes(), {"TIT2", "TALB"}},
+        {"a frame header that just fits", TagBuilder().id3v2(3, 0, 0x40).tagBytes(sixBytes)
+             .frame("TIT2", "\0"s).audioFrames(1).id3v1(kV1).bytes(), {"TIT2"}},
+        {"an extended header larger than the tag", TagBuilder().id3v2(3, 0, 0x40)
+             .tagBytes({0x00, 0xFF, 0xFF, 0xFF}).frame("TIT2", "\0a"s).audioFrames(1).id3v1(kV1).bytes(), {}},
+        {"no room for a frame header", TagBuilder().id3v2(3, 0, 0x40).tagBytes(sixBytes).padding(9)
+             .audioFrames(1).id3v1(kV1).bytes(), {}},
+        {"flag bit 5 is no extended header", TagBuilder().id3v2(3, 0, 0x20).frame("TIT2", "\0a"s)
+             .audioFrames(1).id3v1(kV1).bytes(), {"TIT2"}},
+    };
+    for (const Case& k : cases) {
+        ControlOnDisk c;
+        EXPECT_EQ(c.read(dir.write("f.mp3", k.bytes)), 0) << k.what;
+        std::vector<std::string> frames;
+        for (Integer n = 1; n <= c.control.TextFrameNum(); ++n) frames.push_back(toUtf8(c.control.TextFrameName(n)));
+        EXPECT_EQ(frames, k.frames) << k.what;
+        EXPECT_TRUE(c.events.codes.empty()) << k.what;
+        EXPECT_EQ(c.control.get_HaveTag(), tagID3Both) << k.what;
+        EXPECT_EQ(c.control.get_Bitrate(), 128) << k.what;
+        EXPECT_EQ(c.control.get_Song(), u"Song") << k.what;
+    }
+}
+
 TEST(Read, FailuresEndReadWithTheirErrors) {
     ScratchDir dir;
     struct Case {
@@ -133,7 +170,8 @@ TEST(Read, FailuresEndReadWithTheirErrors) {
     const Case cases[] = {
         {"empty file", {}, err::InputPastEndOfFile, 0},
         {"two bytes", {'I', 'D'}, err::InputPastEndOfFile, 0},
-        {"ID3 cut short", {'I', 'D', '3', 3, 0, 0, 0}, err::InputPastEndOfFile, 0},
+        // "ID3" is counted before the size is read, so a header cut short keeps it.
+        {"ID3 cut short", {'I', 'D', '3', 3, 0, 0, 0}, err::InputPastEndOfFile, 2},
         {"no room for the MPEG header", TagBuilder().v23().padding(8).bytes(), err::InputPastEndOfFile, 2},
         {"127 bytes without ID3v2", fixtures::mpegFrame(0xFFFB9064, 127), err::BadRecordNumber, 0},
     };
