@@ -13,14 +13,14 @@ namespace tavrix {
 namespace {
 
 using fixtures::Bytes;
-using testing::ScratchDir;
-using testing::TagBuilder;
+using test::ScratchDir;
+using test::TagBuilder;
 
 [[noreturn]] void saveAndExit(const std::string& path) {
-    testing::ControlOnDisk c;
+    test::ControlOnDisk c;
     c.control.put_Filename(fromUtf8(path));
     c.control.put_Song(u"new song");
-    std::_Exit(testing::errorOf([&] { c.control.Save(); }));
+    std::_Exit(test::errorOf([&] { c.control.Save(); }));
 }
 
 TEST(FailedWrites, ReadOnlyFileRaises70AndStaysAsItWas) {
@@ -68,10 +68,10 @@ TEST(FailedWrites, ErrnoValuesMapToTheirRuntimeErrors) {
 
 TEST(FailedWrites, ADirectoryIsNoFile) {
     ScratchDir dir;
-    testing::ControlOnDisk c;
+    test::ControlOnDisk c;
     EXPECT_EQ(c.read(dir.path()), err::PathFileAccessError);
     c.control.put_Filename(fromUtf8(dir.path()));
-    EXPECT_EQ(testing::errorOf([&] { c.control.Save(); }), err::PathFileAccessError);
+    EXPECT_EQ(test::errorOf([&] { c.control.Save(); }), err::PathFileAccessError);
 }
 
 }  // namespace
