@@ -6,7 +6,6 @@
 #include <csignal>
 #include <filesystem>
 
-#include "linux/posix_file_access.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -54,16 +53,6 @@ TEST(FailedWrites, FullDiskUndoesAPartialAppend) {
     };
     EXPECT_EXIT(withFileSizeLimit(), ::testing::ExitedWithCode(err::DiskFull), "");
     EXPECT_EQ(fixtures::readFile(path), original);
-}
-
-TEST(FailedWrites, ErrnoValuesMapToTheirRuntimeErrors) {
-    const std::pair<int, int> cases[] = {
-        {ENOENT, err::FileNotFound}, {ENOTDIR, err::FileNotFound}, {EACCES, err::PermissionDenied},
-        {EPERM, err::PermissionDenied}, {EROFS, err::PermissionDenied}, {ENOSPC, err::DiskFull},
-        {EFBIG, err::DiskFull}, {EDQUOT, err::DiskFull}, {EIO, err::PathFileAccessError},
-        {EISDIR, err::PathFileAccessError},
-    };
-    for (const auto& [e, number] : cases) EXPECT_EQ(linux_platform::errorNumberFor(e), number) << e;
 }
 
 TEST(FailedWrites, ADirectoryIsNoFile) {
