@@ -1,6 +1,6 @@
 #pragma once
-// The platform a fuzz target runs the control on: files in memory, the rest
-// of Linux as it is. Temporary files go to TMPDIR, which must stay empty
+// The platform a fuzz target runs the control on: files in memory, pictures
+// and temporary files of Linux as they are, the user interface a fake. Temporary files go to TMPDIR, which must stay empty
 // between inputs.
 #include <dirent.h>
 #include <stdlib.h>
@@ -13,6 +13,7 @@
 #include "fixtures/memory_files.h"
 #include "base/runtime_error.h"
 #include "linux/linux_platform.h"
+#include "support/fake_platform.h"
 
 namespace tavrix::fuzz {
 
@@ -66,28 +67,18 @@ private:
     PictureLoader& real_;
 };
 
-// Message boxes are counted, not printed: a fuzzer shows thousands a second.
-class QuietUI final : public HostUI {
-public:
-    void messageBox(const Text&) override { ++messageBoxes; }
-    void doEvents() override {}
-    void showModal(const AboutForm&) override {}
-    long messageBoxes = 0;
-};
-
-class NoUrls final : public UrlOpener {
-public:
-    void open(const Text&) override {}
-};
-
+// The suites' fake platform with the files in memory and the real pictures;
+// message boxes are counted, not kept: a fuzzer shows thousands a second.
 struct FuzzPlatform {
     FuzzPlatform() { usePrivateTempDir(); }
     linux_platform::LinuxPlatform linux;
     FuzzFileAccess files{linux.platform().files};
     FuzzPictureLoader pictures{linux.platform().pictureLoader};
-    QuietUI ui;
-    NoUrls urls;
-    Platform platform{files, linux.platform().tempFiles, pictures, linux.platform().components, ui, urls};
+    test::FakePlatform fake{test::PlatformParts{.files = &files,
+                                                .pictureLoader = &pictures,
+                                                .components = &linux.platform().components},
+                            /*keepMessages=*/false};
+    Platform& platform = fake.platform;
 };
 
 // Aborts when a temporary file was left behind in TMPDIR.

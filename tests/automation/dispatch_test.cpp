@@ -5,7 +5,7 @@
 #include "automation/tavrix_dispatch.h"
 #include "control/tavrix.h"
 #include "fixtures/tag_builder.h"
-#include "support/fakes.h"
+#include "support/fake_platform.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -41,9 +41,9 @@ protected:
         ASSERT_TRUE(call(u"Read").ok());
     }
 
-    testing::TestPlatform test;
-    testing::FakeContainer container;
-    testing::ScratchDir dir;
+    test::FakePlatform test;
+    test::FakeContainer container;
+    test::ScratchDir dir;
     Tavrix control;
     TavrixDispatch dispatch;
 };

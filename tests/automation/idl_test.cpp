@@ -114,7 +114,7 @@ protected:
         const std::string support = TAVRIX_WIDL_SUPPORT_DIR;
         ASSERT_TRUE(std::ifstream(support + "/lib/stdole2.tlb").good())
             << "no stdole2.tlb in " << support << ": run scripts/install-deps test";
-        dir_ = new testing::ScratchDir;
+        dir_ = new test::ScratchDir;
         std::ofstream(dir_->file("tavrix.idl")) << printIdl(tavrixTypeLibrary());
         // One run for the type library, one for the header: given both at
         // once, widl names the library after the input, in its working folder.
@@ -122,8 +122,8 @@ protected:
         auto tlb = common, headerRunArgs = common;
         tlb.insert(tlb.end(), {"-t", "-o", dir_->file("tavrix.tlb"), dir_->file("tavrix.idl")});
         headerRunArgs.insert(headerRunArgs.end(), {"-h", "-o", dir_->file("tavrix.h"), dir_->file("tavrix.idl")});
-        result_ = new testing::ProcessResult(testing::runProcess(tlb));
-        const testing::ProcessResult headerRun = testing::runProcess(headerRunArgs);
+        result_ = new test::ProcessResult(test::runProcess(tlb));
+        const test::ProcessResult headerRun = test::runProcess(headerRunArgs);
         result_->status |= headerRun.status;
         result_->err += headerRun.err;
         std::ifstream header(dir_->file("tavrix.h"));
@@ -134,12 +134,12 @@ protected:
         delete result_;
         delete dir_;
     }
-    static testing::ScratchDir* dir_;
-    static testing::ProcessResult* result_;
+    static test::ScratchDir* dir_;
+    static test::ProcessResult* result_;
     static std::string* header_;
 };
-testing::ScratchDir* WidlCompile::dir_ = nullptr;
-testing::ProcessResult* WidlCompile::result_ = nullptr;
+test::ScratchDir* WidlCompile::dir_ = nullptr;
+test::ProcessResult* WidlCompile::result_ = nullptr;
 std::string* WidlCompile::header_ = nullptr;
 
 TEST_F(WidlCompile, CompilesWithoutWarnings) {

@@ -8,7 +8,7 @@
 namespace tavrix {
 namespace {
 
-using testing::errorOf;
+using test::errorOf;
 
 TEST(CheckedArithmetic, RaisesOverflowInsteadOfWrapping) {
     EXPECT_EQ(errorOf([] { (void)(CheckedInteger(32767) + CheckedInteger(1)); }), err::Overflow);

@@ -9,7 +9,7 @@
 namespace tavrix {
 namespace {
 
-using testing::errorOf;
+using test::errorOf;
 
 struct IntegerCase {
     Variant in;

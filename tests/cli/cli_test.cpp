@@ -11,11 +11,11 @@ namespace {
 
 using namespace std::string_literals;
 using nlohmann::json;
-using testing::runProcess;
-using testing::ScratchDir;
-using testing::TagBuilder;
+using test::runProcess;
+using test::ScratchDir;
+using test::TagBuilder;
 
-testing::ProcessResult tavrixCli(std::vector<std::string> args) {
+test::ProcessResult tavrixCli(std::vector<std::string> args) {
     args.insert(args.begin(), TAVRIX_CLI);
     return runProcess(args);
 }

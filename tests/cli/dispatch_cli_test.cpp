@@ -14,7 +14,7 @@ using namespace std::string_literals;
 using Json = nlohmann::json;
 
 TEST(DispatchCli, RunsAScriptAsAScriptingHostWould) {
-    testing::ScratchDir dir;
+    test::ScratchDir dir;
     const std::string song = dir.file("v24.mp3");
     const std::string form = dir.file("form.json");
     fixtures::TagBuilder().id3v2(4).frame("TIT2", "\0Title"s).audioFrames(2).writeTo(song);
@@ -43,7 +43,7 @@ TEST(DispatchCli, RunsAScriptAsAScriptingHostWould) {
         "resize 100 2000\n"
         "frob Artist\n"
         "put Artist Queen\n";
-    const testing::ProcessResult run = testing::runProcess({TAVRIX_CLI, "dispatch"}, script);
+    const test::ProcessResult run = test::runProcess({TAVRIX_CLI, "dispatch"}, script);
     ASSERT_EQ(run.status, 0) << run.err;
 
     const std::vector<std::string> expected = {
@@ -73,7 +73,7 @@ TEST(DispatchCli, RunsAScriptAsAScriptingHostWould) {
         R"({"Number": 340, "Description": "Control array element doesn't exist"})",
         R"({"Ok": "resize", "Width": 570, "Height": 570})",
     };
-    const auto lines = testing::linesOf(run.out);
+    const auto lines = test::linesOf(run.out);
     ASSERT_EQ(lines.size(), expected.size() + 2) << run.out;
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(Json::parse(lines[i]), Json::parse(expected[i])) << "line " << i + 1;
@@ -84,21 +84,21 @@ TEST(DispatchCli, RunsAScriptAsAScriptingHostWould) {
 }
 
 TEST(DispatchCli, StartsInDesignModeWhenAsked) {
-    const testing::ProcessResult run =
-        testing::runProcess({TAVRIX_CLI, "dispatch", "--design"}, "put Filename \"a\"\nput Song \"b\"\n");
+    const test::ProcessResult run =
+        test::runProcess({TAVRIX_CLI, "dispatch", "--design"}, "put Filename \"a\"\nput Song \"b\"\n");
     ASSERT_EQ(run.status, 0);
-    const auto lines = testing::linesOf(run.out);
+    const auto lines = test::linesOf(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
     EXPECT_EQ(Json::parse(lines[2])["Number"], 382);
-    EXPECT_EQ(testing::runProcess({TAVRIX_CLI, "dispatch", "--run"}).status, 2);
+    EXPECT_EQ(test::runProcess({TAVRIX_CLI, "dispatch", "--run"}).status, 2);
 }
 
 // Found by fuzzing: a number beyond every JSON number type once ended the host.
 TEST(DispatchCli, NumbersNoTypeHoldsAreMalformedAndTheScriptGoesOn) {
-    const testing::ProcessResult run =
-        testing::runProcess({TAVRIX_CLI, "dispatch"}, "put Trim 77777]77e\nput Trim 1e999999\nget Trim\n");
+    const test::ProcessResult run =
+        test::runProcess({TAVRIX_CLI, "dispatch"}, "put Trim 77777]77e\nput Trim 1e999999\nget Trim\n");
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto lines = testing::linesOf(run.out);
+    const auto lines = test::linesOf(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
     EXPECT_TRUE(Json::parse(lines[0]).contains("Malformed"));
     EXPECT_TRUE(Json::parse(lines[1]).contains("Malformed"));
@@ -106,20 +106,20 @@ TEST(DispatchCli, NumbersNoTypeHoldsAreMalformedAndTheScriptGoesOn) {
 }
 
 TEST(TypelibCli, PrintsTheIdl) {
-    const testing::ProcessResult run = testing::runProcess({TAVRIX_CLI, "typelib"});
+    const test::ProcessResult run = test::runProcess({TAVRIX_CLI, "typelib"});
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("library KoratelTavrix3"), std::string::npos);
     EXPECT_NE(run.out.find("importlib(\"stdole2.tlb\");"), std::string::npos);
 }
 
 TEST(AboutCli, ClosesOnEnterAndRendersAPicture) {
-    const testing::ProcessResult shown = testing::runProcess({TAVRIX_CLI, "about"}, "\n");
+    const test::ProcessResult shown = test::runProcess({TAVRIX_CLI, "about"}, "\n");
     EXPECT_EQ(shown.status, 0);
     EXPECT_NE(shown.out.find("About Tavrix 3.0 beta 2"), std::string::npos);
 
-    testing::ScratchDir dir;
+    test::ScratchDir dir;
     const std::string png = dir.file("about.png");
-    ASSERT_EQ(testing::runProcess({TAVRIX_CLI, "about", "--png", png}).status, 0);
+    ASSERT_EQ(test::runProcess({TAVRIX_CLI, "about", "--png", png}).status, 0);
     const auto bytes = fixtures::readFile(png);
     ASSERT_GT(bytes.size(), 24u);
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");

@@ -30,7 +30,7 @@ Bytes everyList() {
 }
 
 TEST(SummaryRead, CountsTheFilesReadAndTheFilesThatFailed) {
-    testing::ScratchDir dir;
+    test::ScratchDir dir;
     fixtures::writeFile(dir.file("a.mp3"), everyList());
     fixtures::writeFile(dir.file("b.mp3"), TagBuilder().audioFrames(2).bytes());
     fixtures::writeFile(dir.file("short.mp3"), Bytes{'I', 'D', '3', 3});  // header cut short: error 62
@@ -54,7 +54,7 @@ TEST(SummaryRead, CountsTheFilesReadAndTheFilesThatFailed) {
     for (const Case& c : cases) {
         std::vector<std::string> argv{TAVRIX_CLI, "read", "--summary"};
         for (const std::string& f : c.files) argv.push_back(dir.file(f));
-        const auto result = testing::runProcess(argv);
+        const auto result = test::runProcess(argv);
         EXPECT_EQ(result.status, c.status) << result.err;
         EXPECT_EQ(result.out, c.out);
         for (const std::string& e : c.errors) EXPECT_NE(result.err.find(e), std::string::npos) << result.err;

@@ -12,8 +12,8 @@ namespace tavrix {
 namespace {
 
 using namespace std::string_literals;
-using testing::ScratchDir;
-using testing::TagBuilder;
+using test::ScratchDir;
+using test::TagBuilder;
 
 struct FileCalls {
     int opens = 0;
@@ -23,7 +23,7 @@ struct FileCalls {
 
 // The system calls that name the file, from strace with descriptors decoded.
 FileCalls traceRead(const std::string& path) {
-    const auto r = testing::runProcess({"strace", "-f", "-y", "-e", "trace=file,desc", TAVRIX_CLI, "read", "--json", path});
+    const auto r = test::runProcess({"strace", "-f", "-y", "-e", "trace=file,desc", TAVRIX_CLI, "read", "--json", path});
     FileCalls calls;
     std::istringstream lines(r.err);
     std::string line;
@@ -40,7 +40,7 @@ FileCalls traceRead(const std::string& path) {
 }
 
 TEST(SystemCalls, ReadOpensOnceAndReadsInAHandfulOfCalls) {
-    if (!testing::haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
+    if (!test::haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
     ScratchDir dir;
     const auto plain = dir.write("plain.mp3", TagBuilder().audioFrames(1).id3v1({.song = "s"}).bytes());
     std::filesystem::resize_file(plain, 50'000'000);

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "cli/terminal_form.h"
-#include "support/fakes.h"
+#include "support/fake_platform.h"
 
 namespace tavrix::cli {
 namespace {
@@ -19,7 +19,7 @@ struct Session {
 };
 
 Session runWithKeys(const std::string& keys) {
-    testing::FakeUrlOpener urls;
+    test::RecordingUrlOpener urls;
     const AboutForm form = makeAboutForm(urls);
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
@@ -34,7 +34,7 @@ Session runWithKeys(const std::string& keys) {
 }
 
 TEST(TerminalForm, ShowsTheTextsAndTheKeys) {
-    testing::FakeUrlOpener urls;
+    test::RecordingUrlOpener urls;
     const auto lines = renderFormText(makeAboutForm(urls), false);
     std::string screen;
     for (const auto& l : lines) screen += l + "\n";

@@ -5,7 +5,7 @@
 
 #include "control/tavrix.h"
 #include "support/test_picture.h"
-#include "support/fakes.h"
+#include "support/fake_platform.h"
 
 namespace tavrix {
 namespace {
@@ -81,8 +81,8 @@ TEST(AccessRules, EveryPropertyInBothModes) {
     for (const bool runTime : {false, true}) {
         for (const Property& p : properties()) {
             SCOPED_TRACE(std::string(p.name) + (runTime ? " at run time" : " at design time"));
-            testing::TestPlatform test;
-            testing::FakeContainer container;
+            test::FakePlatform test;
+            test::FakeContainer container;
             container.runTime = runTime;
             Tavrix c(test.platform);
             c.setContainer(&container);
@@ -101,8 +101,8 @@ TEST(AccessRules, EveryPropertyInBothModes) {
 }
 
 TEST(AccessRules, UserModeIsAskedAfreshOnEveryPut) {
-    testing::TestPlatform test;
-    testing::FakeContainer container;
+    test::FakePlatform test;
+    test::FakeContainer container;
     Tavrix c(test.platform);
     c.setContainer(&container);
     container.runTime = false;
@@ -117,8 +117,8 @@ TEST(AccessRules, UserModeIsAskedAfreshOnEveryPut) {
 }
 
 TEST(AccessRules, AlwaysSettablePutsNotifyEvenWhenUnchanged) {
-    testing::TestPlatform test;
-    testing::FakeContainer container;
+    test::FakePlatform test;
+    test::FakeContainer container;
     Tavrix c(test.platform);
     c.setContainer(&container);
     c.put_Filename(u"same.mp3");
@@ -128,8 +128,8 @@ TEST(AccessRules, AlwaysSettablePutsNotifyEvenWhenUnchanged) {
 }
 
 TEST(AccessRules, PicturePutIsAcceptedAndKeptNowhere) {
-    testing::TestPlatform test;
-    testing::FakeContainer container;
+    test::FakePlatform test;
+    test::FakeContainer container;
     container.runTime = false;
     Tavrix c(test.platform);
     c.setContainer(&container);
@@ -143,7 +143,7 @@ TEST(AccessRules, PicturePutIsAcceptedAndKeptNowhere) {
 }
 
 TEST(AccessRules, WithoutAContainerTheControlIsAtRunTime) {
-    testing::TestPlatform test;
+    test::FakePlatform test;
     Tavrix c(test.platform);
     c.put_Song(u"free");
     EXPECT_EQ(c.get_Song(), u"free");

@@ -7,8 +7,8 @@
 namespace tavrix {
 namespace {
 
-using testing::ControlOnDisk;
-using testing::errorOf;
+using test::ControlOnDisk;
+using test::errorOf;
 
 // Every count method of the six lists.
 const std::vector<Integer (Tavrix::*)() const> kCounts = {

@@ -7,7 +7,7 @@
 #include "control/tavrix.h"
 #include "support/test_picture.h"
 #include "fixtures/tag_builder.h"
-#include "support/fakes.h"
+#include "support/fake_platform.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -58,9 +58,9 @@ const char* typeOf(const Variant& v) {
 class Persistence : public ::testing::Test {
 protected:
     Persistence() { control.setContainer(&container); }
-    testing::TestPlatform test;
-    testing::FakeContainer container;
-    testing::ScratchDir dir;
+    test::FakePlatform test;
+    test::FakeContainer container;
+    test::ScratchDir dir;
     Tavrix control{test.platform};
 };
 

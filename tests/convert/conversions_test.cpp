@@ -7,8 +7,8 @@
 namespace tavrix {
 namespace {
 
-using testing::bytesText;
-using testing::errorOf;
+using test::bytesText;
+using test::errorOf;
 
 TEST(ByteToBits, GivesEightBinaryDigits) {
     const std::pair<Integer, const char16_t*> cases[] = {

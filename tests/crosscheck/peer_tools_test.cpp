@@ -29,9 +29,9 @@ constexpr const char* kPython = "/usr/bin/python3";  // Debian's, with python3-m
 // What is missing of the peer tools, or nothing.
 std::optional<std::string> missingPeerTool() {
     for (const char* tool : {"lame", "eyeD3", "id3v2"})
-        if (!testing::haveProgram(tool)) return tool;
-    if (!testing::haveProgram(kPython)) return kPython;
-    if (testing::runProcess({kPython, "-c", "import mutagen"}).status != 0) return "python3-mutagen";
+        if (!test::haveProgram(tool)) return tool;
+    if (!test::haveProgram(kPython)) return kPython;
+    if (test::runProcess({kPython, "-c", "import mutagen"}).status != 0) return "python3-mutagen";
     return std::nullopt;
 }
 
@@ -42,8 +42,8 @@ protected:
             skipReason_ = "peer tool not installed: " + *missing;
             return;
         }
-        scratch_ = new testing::ScratchDir;
-        const auto made = testing::runProcess(
+        scratch_ = new test::ScratchDir;
+        const auto made = test::runProcess(
             {kPython, TAVRIX_SOURCE_DIR "/tests/crosscheck/make_peer_files.py", scratch_->path()});
         ASSERT_EQ(made.status, 0) << made.err;
         std::ifstream in(scratch_->file("manifest.json"));
@@ -70,7 +70,7 @@ protected:
         Tavrix control;
     };
 
-    static inline testing::ScratchDir* scratch_ = nullptr;
+    static inline test::ScratchDir* scratch_ = nullptr;
     static inline Json manifest_;
     static inline std::string skipReason_;
 };

@@ -7,10 +7,10 @@ namespace tavrix {
 namespace {
 
 using namespace std::string_literals;
-using testing::ControlOnDisk;
-using testing::errorOf;
-using testing::ScratchDir;
-using testing::TagBuilder;
+using test::ControlOnDisk;
+using test::errorOf;
+using test::ScratchDir;
+using test::TagBuilder;
 
 using FieldMethod = Text (Tavrix::*)(Integer&) const;
 

@@ -5,8 +5,8 @@
 namespace tavrix {
 namespace {
 
-using testing::ControlOnDisk;
-using testing::errorOf;
+using test::ControlOnDisk;
+using test::errorOf;
 
 TEST(DecodeTCON, DecodesReferencesAndConsumesTheText) {
     const std::pair<const char16_t*, const char16_t*> cases[] = {

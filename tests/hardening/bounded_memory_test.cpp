@@ -10,8 +10,8 @@ namespace tavrix {
 namespace {
 
 using namespace std::string_literals;
-using testing::ScratchDir;
-using testing::TagBuilder;
+using test::ScratchDir;
+using test::TagBuilder;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
@@ -28,7 +28,7 @@ constexpr bool kSanitized = false;
 // Reads path in a child whose address space is capped, and exits with the
 // runtime error number (0 for success).
 [[noreturn]] void readUnderCap(const std::string& path, rlim_t capBytes) {
-    testing::ControlOnDisk c;
+    test::ControlOnDisk c;
     rlimit cap{capBytes, capBytes};
     if (::setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(200);
     std::_Exit(c.read(path));

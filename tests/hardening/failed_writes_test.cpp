@@ -6,21 +6,20 @@
 #include <csignal>
 #include <filesystem>
 
-#include "linux/posix_file_access.h"
 #include "support/test_files.h"
 
 namespace tavrix {
 namespace {
 
 using fixtures::Bytes;
-using testing::ScratchDir;
-using testing::TagBuilder;
+using test::ScratchDir;
+using test::TagBuilder;
 
 [[noreturn]] void saveAndExit(const std::string& path) {
-    testing::ControlOnDisk c;
+    test::ControlOnDisk c;
     c.control.put_Filename(fromUtf8(path));
     c.control.put_Song(u"new song");
-    std::_Exit(testing::errorOf([&] { c.control.Save(); }));
+    std::_Exit(test::errorOf([&] { c.control.Save(); }));
 }
 
 TEST(FailedWrites, ReadOnlyFileRaises70AndStaysAsItWas) {
@@ -56,22 +55,12 @@ TEST(FailedWrites, FullDiskUndoesAPartialAppend) {
     EXPECT_EQ(fixtures::readFile(path), original);
 }
 
-TEST(FailedWrites, ErrnoValuesMapToTheirRuntimeErrors) {
-    const std::pair<int, int> cases[] = {
-        {ENOENT, err::FileNotFound}, {ENOTDIR, err::FileNotFound}, {EACCES, err::PermissionDenied},
-        {EPERM, err::PermissionDenied}, {EROFS, err::PermissionDenied}, {ENOSPC, err::DiskFull},
-        {EFBIG, err::DiskFull}, {EDQUOT, err::DiskFull}, {EIO, err::PathFileAccessError},
-        {EISDIR, err::PathFileAccessError},
-    };
-    for (const auto& [e, number] : cases) EXPECT_EQ(linux_platform::errorNumberFor(e), number) << e;
-}
-
 TEST(FailedWrites, ADirectoryIsNoFile) {
     ScratchDir dir;
-    testing::ControlOnDisk c;
+    test::ControlOnDisk c;
     EXPECT_EQ(c.read(dir.path()), err::PathFileAccessError);
     c.control.put_Filename(fromUtf8(dir.path()));
-    EXPECT_EQ(testing::errorOf([&] { c.control.Save(); }), err::PathFileAccessError);
+    EXPECT_EQ(test::errorOf([&] { c.control.Save(); }), err::PathFileAccessError);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ PictureRef load(Reader reader, const std::string& path) {
     return GmPictureDecoder().LoadPicture(p);
 }
 
-using tavrix::testing::errorOf;
+using tavrix::test::errorOf;
 
 Reader other(Reader r) { return r == Reader::StandardLoader ? Reader::Decoder : Reader::StandardLoader; }
 

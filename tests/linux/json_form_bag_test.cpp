@@ -8,7 +8,7 @@
 #include "linux/rgba_picture.h"
 #include "linux/form_png_codec.h"
 #include "linux/json_form_bag.h"
-#include "support/fakes.h"
+#include "support/fake_platform.h"
 #include "support/test_files.h"
 
 namespace tavrix::linux_platform {
@@ -19,7 +19,7 @@ PictureRef twoByOne() {
                                            std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 128});
 }
 
-using testing::errorOf;
+using test::errorOf;
 
 TEST(JsonFormBag, ValuesComeBackWithTheirTypesInOrder) {
     JsonFormBag bag;
@@ -83,8 +83,8 @@ TEST(JsonFormBag, FilesThatAreNoFormFilesAreRefused) {
 }
 
 TEST(JsonFormBag, AControlSurvivesAFormFile) {
-    testing::TestPlatform test;
-    testing::ScratchDir dir;
+    test::FakePlatform test;
+    test::ScratchDir dir;
     const Text path = fromUtf8(dir.file("form.json"));
     Tavrix control(test.platform);
     control.InitProperties();

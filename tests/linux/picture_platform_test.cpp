@@ -18,7 +18,7 @@ using linux_platform::LinuxPlatform;
 
 const Text kDecoderId = u"PaintX.PictureDecoder.1";
 
-using tavrix::testing::errorOf;
+using tavrix::test::errorOf;
 
 TEST(ComponentRegistry, TheDefaultPlatformCreatesAFreshDecoderEachTime) {
     LinuxPlatform platform;

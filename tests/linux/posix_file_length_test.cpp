@@ -13,7 +13,7 @@ namespace tavrix {
 namespace {
 
 TEST(PosixFileLength, FollowsWritesAndResizesOfTheHandle) {
-    testing::ScratchDir dir;
+    test::ScratchDir dir;
     const Text path = fromUtf8(dir.file("f.bin"));
     fixtures::writeFile(dir.file("f.bin"), fixtures::Bytes(10, 1));
     linux_platform::PosixFileAccess files;

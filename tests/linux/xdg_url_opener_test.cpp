@@ -17,7 +17,7 @@ namespace {
 // Puts a stand-in xdg-open first on PATH for the life of the object.
 class FakeOpenerOnPath {
 public:
-    explicit FakeOpenerOnPath(const testing::ScratchDir& dir) : record_(dir.file("record")) {
+    explicit FakeOpenerOnPath(const test::ScratchDir& dir) : record_(dir.file("record")) {
         const std::string script = dir.file("xdg-open");
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$TAVRIX_RECORD.tmp\"\n"
                                  "mv \"$TAVRIX_RECORD.tmp\" \"$TAVRIX_RECORD\"\n";
@@ -54,7 +54,7 @@ private:
 };
 
 TEST(XdgUrlOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
-    testing::ScratchDir dir;
+    test::ScratchDir dir;
     FakeOpenerOnPath opener(dir);
     const std::string url = "https://koratel.example/a b;touch \"$HOME/x\"&`id`";
     XdgUrlOpener().open(fromUtf8(url));

@@ -16,7 +16,7 @@ public:
     std::vector<Text> changed;
 };
 
-using tavrix::testing::errorOf;
+using tavrix::test::errorOf;
 
 const Bytes kPicture{1, 2, 3, 4, 5};
 
@@ -60,7 +60,7 @@ TEST_F(PictureReadTest, AssigningAPictureChangesNothing) {
 }
 
 TEST(PictureID, DesignModeRefusesTheAssignment) {
-    FakePicturePlatform fake;
+    FakePlatform fake;
     Tavrix control(fake.platform);
     DesignOrRunTime container;
     control.setContainer(&container);

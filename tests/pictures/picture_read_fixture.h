@@ -33,7 +33,7 @@ protected:
     }
     int readPath(const std::string& path) {
         control.put_Filename(fromUtf8(path));
-        return testing::errorOf([&] { control.Read(); });
+        return test::errorOf([&] { control.Read(); });
     }
 
     const PictureSlot& slot(int index) const { return control.state().Picture1.at(static_cast<std::size_t>(index)); }
@@ -49,7 +49,7 @@ protected:
 
 // The fake platform comes first, so that it exists before the control.
 struct FakePlatformHolder {
-    FakePicturePlatform fake;
+    FakePlatform fake;
 };
 
 class PictureReadTest : protected FakePlatformHolder, public PictureReadBase {

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "linux/posix_temp_files.h"
 #include "pictures/temp_filename.h"
 #include "support/picture_files.h"
+#include "support/platform_files.h"
 
 namespace tavrix {
 namespace {
@@ -24,7 +24,7 @@ const PrefixCase kPrefixCases[] = {
 
 TEST(MakeTempFilename, NameBeginsWithTheCleanedPrefixInsideTmpdir) {
     test::TmpdirScope tmp;
-    linux_platform::PosixTempFiles temps;
+    TempFiles& temps = test::platformTempFiles();
     for (const auto& c : kPrefixCases) {
         const fs::path path(toUtf8(MakeTempFilename(temps, c.imageType)));
         SCOPED_TRACE(path.string());
@@ -38,7 +38,7 @@ TEST(MakeTempFilename, NameBeginsWithTheCleanedPrefixInsideTmpdir) {
 
 TEST(MakeTempFilename, EveryCallMakesANewFile) {
     test::TmpdirScope tmp;
-    linux_platform::PosixTempFiles temps;
+    TempFiles& temps = test::platformTempFiles();
     const Text first = MakeTempFilename(temps, u"png");
     const Text second = MakeTempFilename(temps, u"png");
     EXPECT_NE(first, second);

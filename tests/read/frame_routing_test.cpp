@@ -10,10 +10,10 @@ namespace {
 
 using namespace std::string_literals;
 using fixtures::Bytes;
-using testing::bytesText;
-using testing::ControlOnDisk;
-using testing::ScratchDir;
-using testing::TagBuilder;
+using test::bytesText;
+using test::ControlOnDisk;
+using test::ScratchDir;
+using test::TagBuilder;
 
 using Entries = std::vector<std::pair<Text, Text>>;
 

@@ -11,9 +11,9 @@ namespace {
 using namespace std::string_literals;
 using fixtures::Bytes;
 using fixtures::bytesOf;
-using testing::ControlOnDisk;
-using testing::ScratchDir;
-using testing::TagBuilder;
+using test::ControlOnDisk;
+using test::ScratchDir;
+using test::TagBuilder;
 
 // Serves a byte vector as an open file.
 class MemoryFile final : public OpenFile {
@@ -47,7 +47,7 @@ Scan scan(const Bytes& file, std::int32_t tagSize) {
     FileBlocks blocks(memory);
     TavrixState state{nullptr};
     ReadContext ctx{state, blocks, [](Integer) {}, [&](std::int32_t size, std::int64_t dataPos) {
-                        extractAttachedPicture(state, c.platform.platform(), blocks, size, dataPos);
+                        extractAttachedPicture(state, c.platform.platform, blocks, size, dataPos);
                     }};
     blocks.preload(tagSize + 14);
     Scan result{scanFrameHeaders(ctx, tagSize)};

@@ -6,7 +6,7 @@
 
 #include "control/tavrix.h"
 #include "fixtures/tag_builder.h"
-#include "linux/linux_platform.h"
+#include "support/fake_platform.h"
 #include "support/process_runner.h"
 #include "support/test_files.h"
 
@@ -36,9 +36,9 @@ TEST(Id3v1FieldBytes, NulsGoFirstThenSpacesWhenTrimming) {
         {std::string(30, ' '), false, Text(30, u' ')},
         {"\x80uro \xE9t\xE9", true, u"\u20ACuro \u00E9t\u00E9"},  // through the code page
     };
-    testing::ScratchDir dir;
-    linux_platform::LinuxPlatform platform;
-    Tavrix c(platform.platform());
+    test::ScratchDir dir;
+    test::FakePlatform platform;
+    Tavrix c(platform.platform);
     c.InitProperties();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.field);

@@ -6,10 +6,10 @@ namespace tavrix {
 namespace {
 
 using namespace std::string_literals;
-using testing::bytesText;
-using testing::ControlOnDisk;
-using testing::ScratchDir;
-using testing::TagBuilder;
+using test::bytesText;
+using test::ControlOnDisk;
+using test::ScratchDir;
+using test::TagBuilder;
 
 // An audio frame, then the 128 tag bytes as given.
 fixtures::Bytes withTag(const fixtures::Bytes& tag) { return TagBuilder().audioFrames(1).tail(tag).bytes(); }

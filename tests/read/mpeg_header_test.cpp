@@ -10,9 +10,9 @@ namespace tavrix {
 namespace {
 
 using namespace std::string_literals;
-using testing::ControlOnDisk;
-using testing::ScratchDir;
-using testing::TagBuilder;
+using test::ControlOnDisk;
+using test::ScratchDir;
+using test::TagBuilder;
 
 // A sparse file of the given length that begins with the header bytes at offset.
 std::string audioFile(const ScratchDir& dir, std::uint32_t header, std::int64_t length,

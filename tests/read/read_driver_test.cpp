@@ -9,9 +9,9 @@ namespace tavrix {
 namespace {
 
 using namespace std::string_literals;
-using testing::ControlOnDisk;
-using testing::ScratchDir;
-using testing::TagBuilder;
+using test::ControlOnDisk;
+using test::ScratchDir;
+using test::TagBuilder;
 
 const fixtures::Id3v1Fields kV1{.song = "Song", .artist = "Artist", .track = 4, .genre = 17};
 
@@ -210,7 +210,7 @@ TEST(Read, FileIsReleasedOnEveryPath) {
     const std::size_t before = openDescriptors();
     for (const auto& path : failing) EXPECT_NE(c.read(path), 0) << path;
     c.control.put_Filename(fromUtf8(dir.file("short.mp3")));
-    EXPECT_EQ(testing::errorOf([&] { c.control.Save(); }), err::BadRecordNumber);
+    EXPECT_EQ(test::errorOf([&] { c.control.Save(); }), err::BadRecordNumber);
     EXPECT_EQ(openDescriptors(), before);
 }
 

@@ -7,7 +7,7 @@
 
 #include "control/tavrix.h"
 #include "fixtures/tag_builder.h"
-#include "linux/linux_platform.h"
+#include "support/fake_platform.h"
 #include "support/process_runner.h"
 #include "support/test_files.h"
 
@@ -43,7 +43,7 @@ std::vector<Text> everything(const Tavrix& c) {
 }
 
 TEST(RepeatedReads, EachReadGivesWhatANewControlGives) {
-    testing::ScratchDir dir;
+    test::ScratchDir dir;
     std::string manyFrames = "big.mp3";
     TagBuilder big;
     big.v23();
@@ -66,12 +66,12 @@ TEST(RepeatedReads, EachReadGivesWhatANewControlGives) {
         .writeTo(dir.file("small.mp3"));
     TagBuilder().audioFrames(3).writeTo(dir.file("bare.mp3"));
 
-    linux_platform::LinuxPlatform platform;
-    Tavrix reused(platform.platform());
+    test::FakePlatform platform;
+    Tavrix reused(platform.platform);
     reused.InitProperties();
     for (const char* name : {"big.mp3", "small.mp3", "bare.mp3", "big.mp3", "bare.mp3", "small.mp3"}) {
         SCOPED_TRACE(name);
-        Tavrix fresh(platform.platform());
+        Tavrix fresh(platform.platform);
         fresh.InitProperties();
         for (Tavrix* c : {&reused, &fresh}) {
             c->put_Filename(fromUtf8(dir.file(name)));

@@ -6,8 +6,8 @@
 
 #include "control/tavrix.h"
 #include "fixtures/tag_builder.h"
-#include "linux/linux_platform.h"
 #include "read/frame_routing.h"
+#include "support/fake_platform.h"
 #include "support/process_runner.h"
 #include "support/test_files.h"
 
@@ -43,11 +43,11 @@ TEST(RouteLookup, EveryRoutedIdReachesItsListAndNearMissesNone) {
     // table does not hold.
     for (const char* id : {"tit2", "TIT4", "TXXY", "WXXY", "UFIE", "IPLT", "IPLR", "MCDJ", "WPUA", "TALA", "TDRC", "COMM"})
         tag.frame(id, std::string("\0n\0n\0", 5));
-    testing::ScratchDir dir;
+    test::ScratchDir dir;
     tag.padding(16).audioFrames(2).writeTo(dir.file("all.mp3"));
 
-    linux_platform::LinuxPlatform platform;
-    Tavrix c(platform.platform());
+    test::FakePlatform platform;
+    Tavrix c(platform.platform);
     c.put_Filename(fromUtf8(dir.file("all.mp3")));
     c.Read();
 

@@ -1,14 +1,11 @@
 #pragma once
-// A platform whose picture loader, decoder and user interface are fakes that
-// record what the control asks of them; files and temporary files are real.
-#include <functional>
+// A picture loader and a picture decoder that record what the control asks of
+// them and hand out pictures that tell which file they came from.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "fixtures/tag_builder.h"
-#include "linux/posix_file_access.h"
-#include "linux/posix_temp_files.h"
 #include "platform/platform.h"
 
 namespace tavrix::test {
@@ -42,42 +39,6 @@ public:
     std::vector<LoadCall> calls;
     std::vector<Text> createdProgIds;
     int liveDecoders = 0;
-};
-
-class FakeUI final : public HostUI {
-public:
-    void messageBox(const Text& text) override { messages.push_back(text); }
-    void doEvents() override {
-        ++doEventsCalls;
-        if (onEvents) onEvents();
-    }
-    void showModal(const AboutForm&) override {}
-
-    std::vector<Text> messages;
-    int doEventsCalls = 0;
-    std::function<void()> onEvents;
-};
-
-class NoUrls final : public UrlOpener {
-public:
-    void open(const Text&) override {}
-};
-
-struct FakePicturePlatform {
-    linux_platform::PosixFileAccess files;
-    linux_platform::PosixTempFiles tempFiles;
-    FakePictureLoader loader;
-    FakeDecoderRegistry registry;
-    FakeUI ui;
-    NoUrls urls;
-    Platform platform{files, tempFiles, loader, registry, ui, urls};
-
-    // Forgets what the fakes recorded and how they were set up.
-    void reset() {
-        loader = {};
-        registry = {};
-        ui = {};
-    }
 };
 
 }  // namespace tavrix::test

@@ -11,10 +11,6 @@
 
 namespace tavrix::test {
 
-using fixtures::Bytes;
-
-using ScratchDir = testing::ScratchDir;
-
 // A fresh directory that TMPDIR names while the object lives.
 class TmpdirScope {
 public:

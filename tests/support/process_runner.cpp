@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace tavrix::testing {
+namespace tavrix::test {
 
 namespace {
 
@@ -102,4 +102,4 @@ bool haveProgram(const std::string& name) {
     return false;
 }
 
-}  // namespace tavrix::testing
+}  // namespace tavrix::test

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace tavrix::testing {
+namespace tavrix::test {
 
 struct ProcessResult {
     int status = -1;  // the exit status, or -1 when it did not exit normally
@@ -21,4 +21,4 @@ bool haveProgram(const std::string& name);
 // The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 
-}  // namespace tavrix::testing
+}  // namespace tavrix::test

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace tavrix::testing {
+namespace tavrix::test {
 
 ScratchDir::ScratchDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavrix-test-XXXXXX").string();
@@ -40,4 +40,4 @@ int ControlOnDisk::read(const std::string& path) {
     return errorOf([&] { control.Read(); });
 }
 
-}  // namespace tavrix::testing
+}  // namespace tavrix::test

@@ -1,14 +1,14 @@
 #pragma once
-// A scratch directory per test and a control on the Linux platform.
+// A scratch directory per test and a control on the fake platform.
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "control/tavrix.h"
 #include "fixtures/tag_builder.h"
-#include "linux/linux_platform.h"
+#include "support/fake_platform.h"
 
-namespace tavrix::testing {
+namespace tavrix::test {
 
 using fixtures::Bytes;
 using fixtures::TagBuilder;
@@ -37,10 +37,10 @@ public:
     std::vector<Integer> codes;
 };
 
-// A control on the Linux platform, as a run-time host makes one.
+// A control on the fake platform, as a run-time host makes one.
 struct ControlOnDisk {
-    linux_platform::LinuxPlatform platform;
-    Tavrix control{platform.platform()};
+    FakePlatform platform;
+    Tavrix control{platform.platform};
     EventLog events;
     ControlOnDisk() {
         control.advise(&events);
@@ -66,4 +66,4 @@ inline Text bytesText(std::string_view s) {
     return bytesToText(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
 }
 
-}  // namespace tavrix::testing
+}  // namespace tavrix::test

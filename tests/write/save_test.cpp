@@ -10,10 +10,10 @@ namespace tavrix {
 namespace {
 
 using fixtures::Bytes;
-using testing::ControlOnDisk;
-using testing::errorOf;
-using testing::ScratchDir;
-using testing::TagBuilder;
+using test::ControlOnDisk;
+using test::errorOf;
+using test::ScratchDir;
+using test::TagBuilder;
 
 Bytes lastTag(const std::string& path) {
     const Bytes all = fixtures::readFile(path);

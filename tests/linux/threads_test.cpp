@@ -1,17 +1,20 @@
-// Controls in different threads, each on its own file, read as one at a time.
+// Controls on the Linux platform in different threads, each on its own file,
+// read as one at a time.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <thread>
 
+#include "linux/support/linux_control.h"
+#include "linux/linux_platform.h"
 #include "support/test_files.h"
 
 namespace tavrix {
 namespace {
 
 using namespace std::string_literals;
-using testing::ScratchDir;
-using testing::TagBuilder;
+using test::ScratchDir;
+using test::TagBuilder;
 
 std::vector<fixtures::Bytes> fixtureSet() {
     const fixtures::Id3v1Fields v1{.song = "Song", .artist = "Artist", .track = 2, .genre = 9};
@@ -45,7 +48,7 @@ std::string describe(const Tavrix& t, int error) {
 }
 
 std::string readOnce(const std::string& path) {
-    testing::ControlOnDisk c;
+    test::LinuxControlOnDisk c;
     const int error = c.read(path);
     return describe(c.control, error);
 }
@@ -55,7 +58,7 @@ std::string readOn(linux_platform::LinuxPlatform& platform, const std::string& p
     Tavrix control(platform.platform());
     control.InitProperties();
     control.put_Filename(fromUtf8(path));
-    const int error = testing::errorOf([&] { control.Read(); });
+    const int error = test::errorOf([&] { control.Read(); });
     return describe(control, error);
 }
 
