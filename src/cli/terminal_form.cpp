@@ -73,7 +73,11 @@ void putButton(Grid& grid, const FormControl& c, int column, int row) {
     const ShownCaption shown = shownCaption(c.caption);
     const int inner = width - 2;
     const int padLeft = std::max(0, (inner - static_cast<int>(shown.text.size())) / 2);
-    Text face = u"[" + Text(static_cast<std::size_t>(padLeft), u' ') + shown.text;
+    // Appended piece by piece: GCC 12 reports a false -Wrestrict overlap in
+    // the inlined insert of u"[" + Text(...) at -O2 and above.
+    Text face(1, u'[');
+    face.append(static_cast<std::size_t>(padLeft), u' ');
+    face += shown.text;
     face.resize(static_cast<std::size_t>(width - 1), u' ');
     grid.put(column, row, face + u"]");
 }
@@ -147,7 +151,9 @@ std::vector<std::string> renderFormText(const AboutForm& form, bool ansi) {
         }
     }
     std::vector<std::string> lines;
-    const std::string rule = "+" + std::string(static_cast<std::size_t>(columns + 2), '-') + "+";
+    std::string rule(static_cast<std::size_t>(columns + 4), '-');  // +--...--+
+    rule.front() = '+';
+    rule.back() = '+';
     Text title = form.caption;
     title.resize(static_cast<std::size_t>(std::max(columns - 3, 0)), u' ');
     lines.push_back(rule);
