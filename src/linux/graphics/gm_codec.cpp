@@ -8,7 +8,7 @@
 #include "base/runtime_error.h"
 #include "linux/gm_runtime.h"
 #include "linux/graphics_api.h"
-#include "linux/rgba_picture.h"
+#include "linux/gm_held_picture.h"
 
 namespace tavrix::linux_platform {
 
@@ -55,6 +55,11 @@ ImagePtr decodeAs(const std::uint8_t* bytes, std::size_t size, const char* coder
     return image;
 }
 
+Image* imageOf(GraphicsImage* image) { return reinterpret_cast<Image*>(image); }
+const Image* imageOf(const GraphicsImage* image) { return reinterpret_cast<const Image*>(image); }
+
+const GraphicsApi& api();
+
 int decode(const std::uint8_t* bytes, std::size_t size, const char* coder, PictureKind kind,
            PictureRef* picture) {
     try {
@@ -63,13 +68,33 @@ int decode(const std::uint8_t* bytes, std::size_t size, const char* coder, Pictu
         if (!image) return err::InvalidPicture;
         const auto width = static_cast<std::int32_t>(image->columns);
         const auto height = static_cast<std::int32_t>(image->rows);
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+        // The image is kept as decoded, its pixels in memory of its own (the
+        // pixel cache may not go to disk, see gm_runtime.cpp), and no longer
+        // tied to the bytes it came from.
+        auto held = std::make_shared<const GmHeldPicture>(&api(), reinterpret_cast<GraphicsImage*>(image.get()), kind,
+                                                         width, height);
+        image.release();
+        *picture = std::move(held);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return err::OutOfMemory;
+    } catch (...) {
+        return err::InvalidPicture;
+    }
+}
+
+int exportRgba(const GraphicsImage* held, std::vector<std::uint8_t>* rgba) {
+    try {
+        // The pixel cache is read through the image's own view, which reading
+        // moves; the picture lets one caller at a time in.
+        Image* image = const_cast<Image*>(imageOf(held));
+        rgba->resize(static_cast<std::size_t>(image->columns) * image->rows * 4);
         Exception exception;
         // Row by row straight from the pixel cache: the generic DispatchImage
         // costs more than the copy itself.
-        std::uint8_t* out = rgba.data();
+        std::uint8_t* out = rgba->data();
         for (unsigned long y = 0; y < image->rows; ++y) {
-            const PixelPacket* row = AcquireImagePixels(image.get(), 0, static_cast<long>(y), image->columns, 1,
+            const PixelPacket* row = AcquireImagePixels(image, 0, static_cast<long>(y), image->columns, 1,
                                                         exception.get());
             if (!row) return err::InvalidPicture;
             for (unsigned long x = 0; x < image->columns; ++x, out += 4) {
@@ -80,7 +105,6 @@ int decode(const std::uint8_t* bytes, std::size_t size, const char* coder, Pictu
                 out[3] = image->matte ? static_cast<std::uint8_t>(255 - ScaleQuantumToChar(row[x].opacity)) : 255;
             }
         }
-        *picture = std::make_shared<const RgbaPicture>(kind, width, height, std::move(rgba));
         return 0;
     } catch (const std::bad_alloc&) {
         return err::OutOfMemory;
@@ -88,6 +112,8 @@ int decode(const std::uint8_t* bytes, std::size_t size, const char* coder, Pictu
         return err::InvalidPicture;
     }
 }
+
+void destroyImage(GraphicsImage* image) { DestroyImageList(imageOf(image)); }
 
 int encodePng(const Picture* picture, std::vector<std::uint8_t>* png) {
     try {
@@ -114,7 +140,9 @@ int encodePng(const Picture* picture, std::vector<std::uint8_t>* png) {
     }
 }
 
-constexpr GraphicsApi kApi{decode, encodePng};
+constexpr GraphicsApi kApi{decode, encodePng, exportRgba, destroyImage};
+
+const GraphicsApi& api() { return kApi; }
 
 }  // namespace
 
