@@ -18,6 +18,8 @@ struct GraphicsApi {
     // coder ("PNG", "JPEG" ...) and by no other.
     int (*decode)(const std::uint8_t* bytes, std::size_t size, const char* coder, PictureKind kind,
                   PictureRef* picture);
+    // The same for the file at path (a native path, taken as it is).
+    int (*decodeFile)(const char* path, const char* coder, PictureKind kind, PictureRef* picture);
     // 0 and the PNG bytes of the picture, or a runtime error number.
     int (*encodePng)(const Picture* picture, std::vector<std::uint8_t>* png);
     // 0 and the image's widthPixels * heightPixels RGBA quadruples, row by row

@@ -42,46 +42,74 @@ private:
 // Metafiles render at the resolution the picture sizes are counted in.
 constexpr const char* kMetafileDensity = "96x96";
 
-ImagePtr decodeAs(const std::uint8_t* bytes, std::size_t size, const char* coder, PictureKind kind) {
+ImageInfoPtr infoFor(const char* coder, PictureKind kind) {
     ImageInfoPtr info(CloneImageInfo(nullptr));
-    // "CODER:" with no file name: the blob is read by that coder and no other.
+    // "CODER:" with no file name: the bytes are read by that coder and no other.
     std::snprintf(info->filename, sizeof info->filename, "%s:", coder);
     info->subimage = 0;
     info->subrange = 1;  // the first frame only
     if (kind == PictureKind::Metafile) CloneString(&info->density, kMetafileDensity);
-    Exception exception;
-    ImagePtr image(BlobToImage(info.get(), bytes, size, exception.get()));
-    if (!image || exception.failed() || image->columns == 0 || image->rows == 0) return nullptr;
-    return image;
+    return info;
 }
 
-Image* imageOf(GraphicsImage* image) { return reinterpret_cast<Image*>(image); }
-const Image* imageOf(const GraphicsImage* image) { return reinterpret_cast<const Image*>(image); }
-
 const GraphicsApi& api();
+
+// The image, kept as decoded: its pixels are in memory of its own (the pixel
+// cache may not go to disk, see gm_runtime.cpp), tied neither to the bytes nor
+// to the file it came from.
+int hold(Image* decoded, const Exception& exception, PictureKind kind, PictureRef* picture) {
+    ImagePtr image(decoded);
+    if (!image || exception.failed() || image->columns == 0 || image->rows == 0) return err::InvalidPicture;
+    const auto width = static_cast<std::int32_t>(image->columns);
+    const auto height = static_cast<std::int32_t>(image->rows);
+    *picture = std::make_shared<const GmHeldPicture>(&api(), reinterpret_cast<GraphicsImage*>(image.get()), kind,
+                                                     width, height);
+    image.release();
+    return 0;
+}
 
 int decode(const std::uint8_t* bytes, std::size_t size, const char* coder, PictureKind kind,
            PictureRef* picture) {
     try {
         ensureGraphicsMagick();
-        ImagePtr image = decodeAs(bytes, size, coder, kind);
-        if (!image) return err::InvalidPicture;
-        const auto width = static_cast<std::int32_t>(image->columns);
-        const auto height = static_cast<std::int32_t>(image->rows);
-        // The image is kept as decoded, its pixels in memory of its own (the
-        // pixel cache may not go to disk, see gm_runtime.cpp), and no longer
-        // tied to the bytes it came from.
-        auto held = std::make_shared<const GmHeldPicture>(&api(), reinterpret_cast<GraphicsImage*>(image.get()), kind,
-                                                         width, height);
-        image.release();
-        *picture = std::move(held);
-        return 0;
+        ImageInfoPtr info = infoFor(coder, kind);
+        Exception exception;
+        Image* image = BlobToImage(info.get(), bytes, size, exception.get());
+        return hold(image, exception, kind, picture);
     } catch (const std::bad_alloc&) {
         return err::OutOfMemory;
     } catch (...) {
         return err::InvalidPicture;
     }
 }
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+int decodeFile(const char* path, const char* coder, PictureKind kind, PictureRef* picture) {
+    try {
+        ensureGraphicsMagick();
+        // Opened here and handed over as an open stream: the image library
+        // sees no file name to read meaning into, and reads the file in small
+        // pieces instead of needing all of it in one buffer first.
+        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rbe"));
+        if (!file) return err::InvalidPicture;
+        ImageInfoPtr info = infoFor(coder, kind);
+        info->file = file.get();
+        Exception exception;
+        Image* image = ReadImage(info.get(), exception.get());
+        info->file = nullptr;
+        return hold(image, exception, kind, picture);
+    } catch (const std::bad_alloc&) {
+        return err::OutOfMemory;
+    } catch (...) {
+        return err::InvalidPicture;
+    }
+}
+
+Image* imageOf(GraphicsImage* image) { return reinterpret_cast<Image*>(image); }
+const Image* imageOf(const GraphicsImage* image) { return reinterpret_cast<const Image*>(image); }
 
 int exportRgba(const GraphicsImage* held, std::vector<std::uint8_t>* rgba) {
     try {
@@ -140,7 +168,7 @@ int encodePng(const Picture* picture, std::vector<std::uint8_t>* png) {
     }
 }
 
-constexpr GraphicsApi kApi{decode, encodePng, exportRgba, destroyImage};
+constexpr GraphicsApi kApi{decode, decodeFile, encodePng, exportRgba, destroyImage};
 
 const GraphicsApi& api() { return kApi; }
 
