@@ -1,5 +1,8 @@
 #include "linux/gm_decode.h"
 
+#include <string>
+#include <vector>
+
 #include "base/runtime_error.h"
 #include "linux/gm_runtime.h"
 #include "linux/graphics_api.h"
@@ -7,24 +10,21 @@
 
 namespace tavrix::linux_platform {
 
-PictureRef decodePicture(std::span<const std::uint8_t> bytes, std::span<const ImageFormat> formats) {
-    for (const ImageFormat& format : formats) {
-        if (!format.recognises(bytes)) continue;
-        PictureRef picture;
-        if (graphicsLibrary().decode(bytes.data(), bytes.size(), format.coder, format.kind, &picture) == 0)
-            return picture;
-    }
-    raise(err::InvalidPicture);
-}
-
-std::vector<std::uint8_t> readPictureFile(const Text& path) {
+PictureRef decodePictureFile(const Text& path, std::span<const ImageFormat> formats) {
     PosixFileAccess files;
     const auto file = files.openForReading(path);
-    const std::int64_t length = file->length();
-    if (length > kDecodeLimits.memoryBytes) raise(err::InvalidPicture);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    bytes.resize(file->readAt(0, bytes));
-    return bytes;
+    if (file->length() > kDecodeLimits.memoryBytes) raise(err::InvalidPicture);
+    // Enough of the start for every format's signature; the image library
+    // then reads the file itself, with the coder of the format found.
+    std::vector<std::uint8_t> head(kSignatureBytes);
+    head.resize(file->readAt(0, head));
+    const std::string native = toUtf8(path);
+    for (const ImageFormat& format : formats) {
+        if (!format.recognises(head)) continue;
+        PictureRef picture;
+        if (graphicsLibrary().decodeFile(native.c_str(), format.coder, format.kind, &picture) == 0) return picture;
+    }
+    raise(err::InvalidPicture);
 }
 
 }  // namespace tavrix::linux_platform

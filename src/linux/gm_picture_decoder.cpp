@@ -6,7 +6,7 @@
 namespace tavrix::linux_platform {
 
 PictureRef GmPictureDecoder::LoadPicture(Text& path) {
-    return decodePicture(readPictureFile(path), pictureDecoderFormats());
+    return decodePictureFile(path, pictureDecoderFormats());
 }
 
 }  // namespace tavrix::linux_platform

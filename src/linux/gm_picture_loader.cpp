@@ -8,7 +8,7 @@ namespace tavrix::linux_platform {
 
 PictureRef GmPictureLoader::loadPicture(const Text& path) {
     if (path.empty()) return makeEmptyPicture();
-    return decodePicture(readPictureFile(path), standardLoaderFormats());
+    return decodePictureFile(path, standardLoaderFormats());
 }
 
 }  // namespace tavrix::linux_platform

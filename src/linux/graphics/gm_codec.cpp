@@ -8,7 +8,7 @@
 #include "base/runtime_error.h"
 #include "linux/gm_runtime.h"
 #include "linux/graphics_api.h"
-#include "linux/rgba_picture.h"
+#include "linux/gm_held_picture.h"
 
 namespace tavrix::linux_platform {
 
@@ -42,34 +42,87 @@ private:
 // Metafiles render at the resolution the picture sizes are counted in.
 constexpr const char* kMetafileDensity = "96x96";
 
-ImagePtr decodeAs(const std::uint8_t* bytes, std::size_t size, const char* coder, PictureKind kind) {
+ImageInfoPtr infoFor(const char* coder, PictureKind kind) {
     ImageInfoPtr info(CloneImageInfo(nullptr));
-    // "CODER:" with no file name: the blob is read by that coder and no other.
+    // "CODER:" with no file name: the bytes are read by that coder and no other.
     std::snprintf(info->filename, sizeof info->filename, "%s:", coder);
     info->subimage = 0;
     info->subrange = 1;  // the first frame only
     if (kind == PictureKind::Metafile) CloneString(&info->density, kMetafileDensity);
-    Exception exception;
-    ImagePtr image(BlobToImage(info.get(), bytes, size, exception.get()));
-    if (!image || exception.failed() || image->columns == 0 || image->rows == 0) return nullptr;
-    return image;
+    return info;
+}
+
+const GraphicsApi& api();
+
+// The image, kept as decoded: its pixels are in memory of its own (the pixel
+// cache may not go to disk, see gm_runtime.cpp), tied neither to the bytes nor
+// to the file it came from.
+int hold(Image* decoded, const Exception& exception, PictureKind kind, PictureRef* picture) {
+    ImagePtr image(decoded);
+    if (!image || exception.failed() || image->columns == 0 || image->rows == 0) return err::InvalidPicture;
+    const auto width = static_cast<std::int32_t>(image->columns);
+    const auto height = static_cast<std::int32_t>(image->rows);
+    *picture = std::make_shared<const GmHeldPicture>(&api(), reinterpret_cast<GraphicsImage*>(image.get()), kind,
+                                                     width, height);
+    image.release();
+    return 0;
 }
 
 int decode(const std::uint8_t* bytes, std::size_t size, const char* coder, PictureKind kind,
            PictureRef* picture) {
     try {
         ensureGraphicsMagick();
-        ImagePtr image = decodeAs(bytes, size, coder, kind);
-        if (!image) return err::InvalidPicture;
-        const auto width = static_cast<std::int32_t>(image->columns);
-        const auto height = static_cast<std::int32_t>(image->rows);
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+        ImageInfoPtr info = infoFor(coder, kind);
+        Exception exception;
+        Image* image = BlobToImage(info.get(), bytes, size, exception.get());
+        return hold(image, exception, kind, picture);
+    } catch (const std::bad_alloc&) {
+        return err::OutOfMemory;
+    } catch (...) {
+        return err::InvalidPicture;
+    }
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+int decodeFile(const char* path, const char* coder, PictureKind kind, PictureRef* picture) {
+    try {
+        ensureGraphicsMagick();
+        // Opened here and handed over as an open stream: the image library
+        // sees no file name to read meaning into, and reads the file in small
+        // pieces instead of needing all of it in one buffer first.
+        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rbe"));
+        if (!file) return err::InvalidPicture;
+        ImageInfoPtr info = infoFor(coder, kind);
+        info->file = file.get();
+        Exception exception;
+        Image* image = ReadImage(info.get(), exception.get());
+        info->file = nullptr;
+        return hold(image, exception, kind, picture);
+    } catch (const std::bad_alloc&) {
+        return err::OutOfMemory;
+    } catch (...) {
+        return err::InvalidPicture;
+    }
+}
+
+Image* imageOf(GraphicsImage* image) { return reinterpret_cast<Image*>(image); }
+const Image* imageOf(const GraphicsImage* image) { return reinterpret_cast<const Image*>(image); }
+
+int exportRgba(const GraphicsImage* held, std::vector<std::uint8_t>* rgba) {
+    try {
+        // The pixel cache is read through the image's own view, which reading
+        // moves; the picture lets one caller at a time in.
+        Image* image = const_cast<Image*>(imageOf(held));
+        rgba->resize(static_cast<std::size_t>(image->columns) * image->rows * 4);
         Exception exception;
         // Row by row straight from the pixel cache: the generic DispatchImage
         // costs more than the copy itself.
-        std::uint8_t* out = rgba.data();
+        std::uint8_t* out = rgba->data();
         for (unsigned long y = 0; y < image->rows; ++y) {
-            const PixelPacket* row = AcquireImagePixels(image.get(), 0, static_cast<long>(y), image->columns, 1,
+            const PixelPacket* row = AcquireImagePixels(image, 0, static_cast<long>(y), image->columns, 1,
                                                         exception.get());
             if (!row) return err::InvalidPicture;
             for (unsigned long x = 0; x < image->columns; ++x, out += 4) {
@@ -80,7 +133,6 @@ int decode(const std::uint8_t* bytes, std::size_t size, const char* coder, Pictu
                 out[3] = image->matte ? static_cast<std::uint8_t>(255 - ScaleQuantumToChar(row[x].opacity)) : 255;
             }
         }
-        *picture = std::make_shared<const RgbaPicture>(kind, width, height, std::move(rgba));
         return 0;
     } catch (const std::bad_alloc&) {
         return err::OutOfMemory;
@@ -88,6 +140,8 @@ int decode(const std::uint8_t* bytes, std::size_t size, const char* coder, Pictu
         return err::InvalidPicture;
     }
 }
+
+void destroyImage(GraphicsImage* image) { DestroyImageList(imageOf(image)); }
 
 int encodePng(const Picture* picture, std::vector<std::uint8_t>* png) {
     try {
@@ -114,7 +168,9 @@ int encodePng(const Picture* picture, std::vector<std::uint8_t>* png) {
     }
 }
 
-constexpr GraphicsApi kApi{decode, encodePng};
+constexpr GraphicsApi kApi{decode, decodeFile, encodePng, exportRgba, destroyImage};
+
+const GraphicsApi& api() { return kApi; }
 
 }  // namespace
 
