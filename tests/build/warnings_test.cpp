@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(BuildWarnings, ErrorsOnlyWhereTavrixIsTheTopLevelProjectOrAskedFor) {
-    testing::ScratchDir dir;
+    test::ScratchDir dir;
     const fs::path consumer = fs::path(dir.path()) / "consumer";
     fs::create_directories(consumer);
     std::ofstream(consumer / "CMakeLists.txt")
@@ -42,7 +42,7 @@ TEST(BuildWarnings, ErrorsOnlyWhereTavrixIsTheTopLevelProjectOrAskedFor) {
         std::vector<std::string> argv = {"cmake", "-S", c.source.string(), "-B", build.string(),
                                          "-DTAVRIX_TESTS=OFF", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"};
         argv.insert(argv.end(), c.options.begin(), c.options.end());
-        const auto r = testing::runProcess(argv);
+        const auto r = test::runProcess(argv);
         ASSERT_EQ(r.status, 0) << r.err;
         std::ifstream in(build / "compile_commands.json");
         std::ostringstream commands;

@@ -26,9 +26,9 @@ namespace tavrix {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ProcessResult;
-using testing::runProcess;
-using testing::ScratchDir;
+using test::ProcessResult;
+using test::runProcess;
+using test::ScratchDir;
 
 void writeText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -117,7 +117,7 @@ public:
 
     // The calls made to cmake since the last look.
     std::vector<std::string> newCmakeCalls() {
-        const auto lines = testing::linesOf(readText(logs_ / "cmake.log"));
+        const auto lines = test::linesOf(readText(logs_ / "cmake.log"));
         std::vector<std::string> fresh(lines.begin() + static_cast<std::ptrdiff_t>(std::min(seen_, lines.size())),
                                        lines.end());
         seen_ = lines.size();
@@ -223,7 +223,7 @@ TEST(Wrapper, RebuildsOnceForEachChangeOfTheSourcesAndReinstallsOnAChangedPackag
 
 TEST(Wrapper, UserWhoCannotWriteToTheCheckoutRunsItAndWritesNothingThere) {
     const passwd* nobody = ::getpwnam("nobody");
-    if (::geteuid() != 0 || !nobody || !testing::haveProgram("setpriv"))
+    if (::geteuid() != 0 || !nobody || !test::haveProgram("setpriv"))
         GTEST_SKIP() << "needs root, the user nobody and setpriv";
     FakeCheckout checkout;
     ASSERT_EQ(checkout.run().status, 0);
