@@ -1,0 +1,181 @@
+#include "windows/win32_file_access.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "base/runtime_error.h"
+#include "windows/ansi_text.h"
+
+namespace tavrix::windows_platform {
+
+int errorNumberFor(unsigned long win32Error) {
+    switch (win32Error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+            return err::FileNotFound;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_NETWORK_ACCESS_DENIED:
+            return err::PermissionDenied;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+        case ERROR_FILE_TOO_LARGE:
+            return err::DiskFull;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return err::OutOfMemory;
+        default:
+            return err::PathFileAccessError;
+    }
+}
+
+namespace {
+
+[[noreturn]] void raiseLastError() { raise(errorNumberFor(GetLastError())); }
+
+// Offsets below zero name no byte of a file; POSIX refuses them as invalid.
+void checkOffset(std::int64_t offset) {
+    if (offset < 0) raise(err::PathFileAccessError);
+}
+
+OVERLAPPED at(std::int64_t offset) {
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+    position.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    return position;
+}
+
+// One call moves at most this much; larger blocks take several.
+constexpr std::size_t kMaxTransfer = 1u << 30;
+
+class Win32File final : public OpenFile {
+public:
+    // length is what the open found; writes keep it up to date, so the file
+    // is not asked again.
+    Win32File(HANDLE handle, std::int64_t length) : handle_(handle), length_(length) {}
+    ~Win32File() override { CloseHandle(handle_); }
+    Win32File(const Win32File&) = delete;
+    Win32File& operator=(const Win32File&) = delete;
+
+    std::int64_t length() override { return length_; }
+
+    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
+        checkOffset(offset);
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            OVERLAPPED position = at(offset + static_cast<std::int64_t>(done));
+            const auto chunk = static_cast<DWORD>(std::min(buffer.size() - done, kMaxTransfer));
+            DWORD n = 0;
+            if (!ReadFile(handle_, buffer.data() + done, chunk, &n, &position)) {
+                // A read that starts at or past the end reports it as an error.
+                if (GetLastError() == ERROR_HANDLE_EOF) break;
+                raiseLastError();
+            }
+            if (n == 0) break;
+            done += n;
+        }
+        return done;
+    }
+
+    void writeAt(std::int64_t offset, std::span<const std::uint8_t> data) override {
+        checkOffset(offset);
+        std::size_t done = 0;
+        while (done < data.size()) {
+            OVERLAPPED position = at(offset + static_cast<std::int64_t>(done));
+            const auto chunk = static_cast<DWORD>(std::min(data.size() - done, kMaxTransfer));
+            DWORD n = 0;
+            if (!WriteFile(handle_, data.data() + done, chunk, &n, &position)) raiseLastError();
+            // A write that moves nothing has found no room.
+            if (n == 0) raise(err::DiskFull);
+            done += n;
+        }
+        length_ = std::max(length_, offset + static_cast<std::int64_t>(data.size()));
+    }
+
+    void resize(std::int64_t newLength) override {
+        checkOffset(newLength);
+        LARGE_INTEGER end{};
+        end.QuadPart = newLength;
+        if (!SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_)) raiseLastError();
+        length_ = newLength;
+    }
+
+private:
+    HANDLE handle_;
+    std::int64_t length_;
+};
+
+std::wstring nativePath(const Text& path) {
+    // A path with a NUL character names no file.
+    if (path.find(u'\0') != Text::npos) raise(err::FileNotFound);
+    return toWide(path);
+}
+
+bool isDirectory(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Windows refuses a directory as an access, where POSIX names it a path
+// error; the same file gives the same number on both.
+[[noreturn]] void raiseForPath(const std::wstring& path) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED && isDirectory(path)) raise(err::PathFileAccessError);
+    raise(errorNumberFor(error));
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::unique_ptr<OpenFile> openWith(const Text& path, DWORD access, DWORD disposition) {
+    const std::wstring native = nativePath(path);
+    const HANDLE handle =
+        CreateFileW(native.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) raiseForPath(native);
+    const auto refuse = [handle](int number) {
+        CloseHandle(handle);
+        raise(number);
+    };
+    // Windows refuses to write a read-only file whoever asks; Wine, run by
+    // root, lets the write through, so the attribute is asked here as well.
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information)) refuse(errorNumberFor(GetLastError()));
+    if ((access & GENERIC_WRITE) != 0 && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        refuse(err::PermissionDenied);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle, &size)) refuse(errorNumberFor(GetLastError()));
+    auto file = std::make_unique<Win32File>(handle, size.QuadPart);
+    // Opened, not created, so that an existing hidden file is emptied
+    // rather than refused.
+    if (disposition == OPEN_ALWAYS) file->resize(0);
+    return file;
+}
+
+}  // namespace
+
+std::unique_ptr<OpenFile> Win32FileAccess::openForReading(const Text& path) {
+    return openWith(path, GENERIC_READ, OPEN_EXISTING);
+}
+
+std::unique_ptr<OpenFile> Win32FileAccess::openForUpdate(const Text& path) {
+    return openWith(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+}
+
+std::unique_ptr<OpenFile> Win32FileAccess::openForWriting(const Text& path) {
+    return openWith(path, GENERIC_WRITE, OPEN_ALWAYS);
+}
+
+void Win32FileAccess::remove(const Text& path) {
+    const std::wstring native = nativePath(path);
+    if (!DeleteFileW(native.c_str())) raiseForPath(native);
+}
+
+}  // namespace tavrix::windows_platform

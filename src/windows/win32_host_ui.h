@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/host_ui.h"
+
+namespace tavrix::windows_platform {
+
+// The host's user interface on the thread of its windows: message boxes
+// owned by the active window, and the thread's message queue.
+class Win32HostUI final : public HostUI {
+public:
+    void messageBox(const Text& text) override;
+    // Dispatches every message waiting in the thread's queue. A WM_QUIT is
+    // left for the host's own message loop, which ends on it.
+    void doEvents() override;
+    // Raises error 5: the About box's dialog window is made by the layer
+    // that embeds the control in its container, which brings its own.
+    void showModal(const AboutForm& form) override;
+};
+
+}  // namespace tavrix::windows_platform
