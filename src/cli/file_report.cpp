@@ -32,13 +32,6 @@ std::vector<const Member*> reportedProperties() {
 
 std::size_t slotOf(const Member& m) { return static_cast<std::size_t>(&m - kMembers.data()); }
 
-Variant callMember(Tavrix& control, std::size_t slot, Integer* frameNumber = nullptr) {
-    Variant argument;
-    Variant* arguments[] = {&argument};
-    if (frameNumber) argument = *frameNumber;
-    return kMembers[slot].call(control, MemberArgs(arguments, frameNumber ? 1 : 0));
-}
-
 // The constant of the property's enumeration with that value, or the number.
 std::string enumName(const std::string& property, const Json& value) {
     const std::size_t slot = [&] {
@@ -107,6 +100,13 @@ void addFrameLists(Json& out, Tavrix& c) {
         out[std::string(list.list)] = entries;
     }
     out["MCDI"] = toUtf8(c.MCDI());
+}
+
+Variant callMember(Tavrix& control, std::size_t slot, Integer* frameNumber) {
+    Variant argument;
+    Variant* arguments[] = {&argument};
+    if (frameNumber) argument = *frameNumber;
+    return kMembers[slot].call(control, MemberArgs(arguments, frameNumber ? 1 : 0));
 }
 
 void printListing(std::ostream& out, const Json& report) {

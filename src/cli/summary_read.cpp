@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/cli_host.h"
+#include "cli/file_report.h"
 #include "control/member_table.h"
 
 namespace tavrix::cli {
@@ -19,23 +20,16 @@ std::size_t amountOf(const Variant& value) {
     return 0;
 }
 
-Variant call(Tavrix& c, std::size_t slot, Integer* frameNumber = nullptr) {
-    Variant argument;
-    Variant* arguments[] = {&argument};
-    if (frameNumber) argument = *frameNumber;
-    return kMembers[slot].call(c, MemberArgs(arguments, frameNumber ? 1 : 0));
-}
-
 std::size_t takeEverything(Tavrix& c) {
     std::size_t taken = 0;
     // Every property of the report, then every list, MCDI and the slots.
     for (std::size_t slot = 0; slot < kMembers.size(); ++slot)
-        if (kMembers[slot].reportOrder > 0) taken += amountOf(call(c, slot));
+        if (kMembers[slot].reportOrder > 0) taken += amountOf(callMember(c, slot));
     for (const FrameListRow& list : kFrameLists) {
-        const Integer count = std::get<Integer>(call(c, list.count));
+        const Integer count = std::get<Integer>(callMember(c, list.count));
         for (Integer n = 1; n <= count && n > 0; ++n) {
-            taken += amountOf(call(c, list.label, &n));
-            taken += amountOf(call(c, list.value, &n));
+            taken += amountOf(callMember(c, list.label, &n));
+            taken += amountOf(callMember(c, list.value, &n));
         }
     }
     taken += c.MCDI().size();

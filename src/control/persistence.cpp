@@ -20,16 +20,28 @@ Variant defaultOf(const SavedRow& row) {
     return {};
 }
 
+// A saved value into the row's member, converted to the member's type
+// (13 or 6 when it does not convert). Not for the row of the Picture property.
+void store(TavrixState& s, const SavedRow& row, const Variant& value) {
+    switch (row.writtenAs) {
+        case WrittenAs::String: s.*row.text = variantToText(value); break;
+        case WrittenAs::Integer: s.*row.int16 = variantToInteger(value); break;
+        case WrittenAs::Long: s.*row.int32 = variantToLong(value); break;
+        case WrittenAs::Boolean: s.*row.int16 = variantToBool(value); break;
+        case WrittenAs::Object: s.*row.picture = variantToPicture(value); break;
+    }
+}
+
 }  // namespace
 
 void Tavrix::InitProperties() {
     // Every saved member starts from its row's default, but for the stored
     // picture, which starts as the empty picture of the platform's loader.
     for (const SavedRow& row : kSavedRows) {
-        if (row.text) s_.*row.text = Text();
-        if (row.int16) s_.*row.int16 = row.defaultValue == SavedDefault::True ? VTrue : 0;
-        if (row.int32) s_.*row.int32 = 0;
-        if (row.picture) s_.*row.picture = platform_.pictureLoader.loadPicture(Text());
+        if (row.writtenAs != WrittenAs::Object)
+            store(s_, row, defaultOf(row));
+        else if (row.picture)
+            s_.*row.picture = platform_.pictureLoader.loadPicture(Text());
     }
 }
 
@@ -38,18 +50,10 @@ void Tavrix::ReadProperties(PropertyBag& bag) {
     // that does not convert stops the restore with the rows before it applied.
     for (const SavedRow& row : kSavedRows) {
         const Variant value = bag.readProperty(Text(row.key), defaultOf(row));
-        switch (row.writtenAs) {
-            case WrittenAs::String: s_.*row.text = variantToText(value); break;
-            case WrittenAs::Integer: s_.*row.int16 = variantToInteger(value); break;
-            case WrittenAs::Long: s_.*row.int32 = variantToLong(value); break;
-            case WrittenAs::Boolean: s_.*row.int16 = variantToBool(value); break;
-            case WrittenAs::Object:
-                if (row.picture)
-                    s_.*row.picture = variantToPicture(value);
-                else
-                    putref_Picture(variantToPicture(value));
-                break;
-        }
+        if (row.writtenAs == WrittenAs::Object && !row.picture)
+            putref_Picture(variantToPicture(value));
+        else
+            store(s_, row, value);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/rgba_picture.h"
+
 namespace tavrix {
 
 Raster::Raster(int width, int height, Rgb background)
@@ -57,24 +59,8 @@ std::vector<std::uint8_t> Raster::rgbaPixels() const {
     return rgba;
 }
 
-namespace {
-
-// A picture the control draws itself: its face, its toolbox bitmap, the
-// About box's logo.
-class RasterPicture final : public Picture {
-public:
-    explicit RasterPicture(Raster raster) : raster_(std::move(raster)) {}
-    PictureKind kind() const override { return PictureKind::Bitmap; }
-    std::int32_t widthPixels() const override { return raster_.width(); }
-    std::int32_t heightPixels() const override { return raster_.height(); }
-    std::vector<std::uint8_t> rgbaPixels() const override { return raster_.rgbaPixels(); }
-
-private:
-    Raster raster_;
-};
-
-}  // namespace
-
-PictureRef Raster::toPicture() const { return std::make_shared<const RasterPicture>(*this); }
+PictureRef Raster::toPicture() const {
+    return std::make_shared<const RgbaPicture>(PictureKind::Bitmap, width_, height_, rgbaPixels());
+}
 
 }  // namespace tavrix

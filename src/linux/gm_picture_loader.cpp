@@ -1,5 +1,5 @@
 #include "linux/gm_picture_loader.h"
-#include "linux/rgba_picture.h"
+#include "base/rgba_picture.h"
 
 #include "linux/gm_decode.h"
 #include "linux/gm_formats.h"

@@ -1,5 +1,5 @@
 #include "linux/json_form_bag.h"
-#include "linux/rgba_picture.h"
+#include "base/rgba_picture.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,7 @@
 
 
 #include "base/variant.h"
-#include "support/test_picture.h"
+#include "base/rgba_picture.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -74,7 +74,7 @@ TEST(Coercion, ToLongBoolAndText) {
 }
 
 TEST(Coercion, PicturesAndReferences) {
-    const PictureRef picture = test::makeEmptyPicture();
+    const PictureRef picture = makeEmptyPicture();
     EXPECT_EQ(variantToPicture(ObjectRef::of(picture)), picture);
     EXPECT_EQ(variantToPicture(ObjectRef::nothing()), nullptr);
     EXPECT_EQ(errorOf([] { variantToPicture(ObjectRef::other()); }), err::TypeMismatch);

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "control/tavrix.h"
-#include "support/test_picture.h"
+#include "base/rgba_picture.h"
 #include "support/fake_platform.h"
 
 namespace tavrix {
@@ -135,7 +135,7 @@ TEST(AccessRules, PicturePutIsAcceptedAndKeptNowhere) {
     c.setContainer(&container);
     c.InitProperties();
     const PictureRef slotPicture = c.get_Picture();
-    const auto other = std::make_shared<const test::TestPicture>(PictureKind::Bitmap, 1, 1, std::vector<std::uint8_t>{1, 2, 3, 255});
+    const auto other = std::make_shared<const RgbaPicture>(PictureKind::Bitmap, 1, 1, std::vector<std::uint8_t>{1, 2, 3, 255});
     c.putref_Picture(other);
     EXPECT_EQ(c.get_Picture(), slotPicture);
     EXPECT_TRUE(container.notices.empty());

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "control/tavrix.h"
-#include "support/test_picture.h"
+#include "base/rgba_picture.h"
 #include "fixtures/tag_builder.h"
 #include "support/fake_platform.h"
 #include "support/test_files.h"
@@ -155,8 +155,8 @@ TEST_F(Persistence, MissingKeysGiveTheDefaults) {
 }
 
 TEST_F(Persistence, OnlyTheSecondPictureIsKept) {
-    const auto first = std::make_shared<const test::TestPicture>(PictureKind::Bitmap, 1, 1, std::vector<std::uint8_t>{1, 1, 1, 255});
-    const auto second = std::make_shared<const test::TestPicture>(PictureKind::Bitmap, 1, 1, std::vector<std::uint8_t>{2, 2, 2, 255});
+    const auto first = std::make_shared<const RgbaPicture>(PictureKind::Bitmap, 1, 1, std::vector<std::uint8_t>{1, 1, 1, 255});
+    const auto second = std::make_shared<const RgbaPicture>(PictureKind::Bitmap, 1, 1, std::vector<std::uint8_t>{2, 2, 2, 255});
     RecordingBag bag;
     bag.saved = {{"Picture", ObjectRef::of(first)}, {"Picture", ObjectRef::of(second)}};
     control.ReadProperties(bag);

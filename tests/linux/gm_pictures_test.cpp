@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "base/runtime_error.h"
-#include "linux/rgba_picture.h"
+#include "base/rgba_picture.h"
 #include "linux/gm_picture_decoder.h"
 #include "linux/gm_picture_loader.h"
 #include "linux/png_export.h"
@@ -192,7 +192,7 @@ TEST(GmPictures, StartUpIsSafeFromManyThreadsAtOnce) {
 TEST(PngExport, APictureSavedAsPngComesBackPixelForPixel) {
     ScratchDir dir;
     const std::vector<std::uint8_t> pixels{255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 255};
-    const linux_platform::RgbaPicture picture(PictureKind::Icon, 2, 2, pixels);
+    const RgbaPicture picture(PictureKind::Icon, 2, 2, pixels);
     const std::string path = dir.file("out.png");
     linux_platform::savePictureAsPng(picture, fromUtf8(path));
     const PictureRef back = load(Reader::Decoder, path);
@@ -200,7 +200,7 @@ TEST(PngExport, APictureSavedAsPngComesBackPixelForPixel) {
     EXPECT_EQ(back->heightPixels(), 2);
     EXPECT_EQ(back->rgbaPixels(), pixels);
 
-    EXPECT_EQ(errorOf([&] { linux_platform::savePictureAsPng(linux_platform::RgbaPicture(), fromUtf8(path)); }), 5);
+    EXPECT_EQ(errorOf([&] { linux_platform::savePictureAsPng(RgbaPicture(), fromUtf8(path)); }), 5);
     EXPECT_EQ(errorOf([&] { linux_platform::savePictureAsPng(picture, u"/nonexistent/dir/out.png"); }), 53);
 }
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "control/tavrix.h"
-#include "linux/rgba_picture.h"
+#include "base/rgba_picture.h"
 #include "linux/form_png_codec.h"
 #include "linux/json_form_bag.h"
 #include "support/fake_platform.h"
@@ -15,7 +15,7 @@ namespace tavrix::linux_platform {
 namespace {
 
 PictureRef twoByOne() {
-    return std::make_shared<const linux_platform::RgbaPicture>(PictureKind::Bitmap, 2, 1,
+    return std::make_shared<const RgbaPicture>(PictureKind::Bitmap, 2, 1,
                                            std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 128});
 }
 
@@ -25,7 +25,7 @@ TEST(JsonFormBag, ValuesComeBackWithTheirTypesInOrder) {
     JsonFormBag bag;
     const Variant values[] = {Text(u"caf\u00e9.mp3"), Integer{-5},         Long{44100},
                               VariantBool{VTrue},     VariantBool{5},      ObjectRef::nothing(),
-                              ObjectRef::of(linux_platform::makeEmptyPicture()),          ObjectRef::of(twoByOne())};
+                              ObjectRef::of(makeEmptyPicture()),          ObjectRef::of(twoByOne())};
     for (const Variant& v : values) bag.writeProperty(u"K", v, Variant{});
     JsonFormBag loaded = JsonFormBag::fromJson(bag.toJson());
     for (const Variant& v : values) {
@@ -119,7 +119,7 @@ TEST(FormPngCodec, PixelsSurviveAndBase64IsStrict) {
     const PictureRef back = decodePng(png, PictureKind::Icon);
     EXPECT_EQ(back->kind(), PictureKind::Icon);
     EXPECT_EQ(back->rgbaPixels(), picture->rgbaPixels());
-    EXPECT_EQ(errorOf([] { encodePng(linux_platform::RgbaPicture()); }), err::InvalidPicture);
+    EXPECT_EQ(errorOf([] { encodePng(RgbaPicture()); }), err::InvalidPicture);
 
     const std::vector<std::uint8_t> bytes{0, 1, 2, 250, 251};
     EXPECT_EQ(base64Encode(bytes), "AAEC+vs=");

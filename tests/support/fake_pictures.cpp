@@ -1,5 +1,5 @@
 #include "support/fake_pictures.h"
-#include "support/test_picture.h"
+#include "base/rgba_picture.h"
 
 #include "base/runtime_error.h"
 #include "pictures/picture_decoder.h"
@@ -8,7 +8,7 @@ namespace tavrix::test {
 
 PictureRef pictureForContents(const fixtures::Bytes& contents) {
     const auto width = static_cast<std::int32_t>(contents.size());
-    return std::make_shared<const TestPicture>(PictureKind::Bitmap, width, 1,
+    return std::make_shared<const RgbaPicture>(PictureKind::Bitmap, width, 1,
                                            std::vector<std::uint8_t>(contents.size() * 4));
 }
 

@@ -6,6 +6,7 @@
 
 #include "control/tavrix.h"
 #include "fixtures/tag_builder.h"
+#include "support/error_of.h"
 #include "support/fake_platform.h"
 
 namespace tavrix::test {
@@ -49,17 +50,6 @@ struct ControlOnDisk {
     // Reads path; returns the runtime error number, 0 when Read succeeded.
     int read(const std::string& path);
 };
-
-// The runtime error number that fn raises, 0 when it raises none.
-template <class F>
-int errorOf(F&& fn) {
-    try {
-        fn();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Text from bytes of a literal that may hold NUL characters.
 inline Text bytesText(std::string_view s) {

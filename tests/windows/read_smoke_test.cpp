@@ -2,6 +2,7 @@
 // fixture builder, read and saved through the Win32 file access.
 #include <gtest/gtest.h>
 
+#include "base/rgba_picture.h"
 #include "control/tavrix.h"
 #include "fixtures/tag_builder.h"
 #include "platform/platform.h"
@@ -15,22 +16,14 @@ namespace tavrix {
 namespace {
 
 using namespace std::string_literals;
-using windows_testing::ScratchFolder;
+using test::ScratchFolder;
 
 // Stand-ins for the pieces that come with the component: pictures and
 // classes by program identifier.
-class EmptyPicture final : public Picture {
-public:
-    PictureKind kind() const override { return PictureKind::None; }
-    std::int32_t widthPixels() const override { return 0; }
-    std::int32_t heightPixels() const override { return 0; }
-    std::vector<std::uint8_t> rgbaPixels() const override { return {}; }
-};
-
 class EmptyPictureLoader final : public PictureLoader {
 public:
     PictureRef loadPicture(const Text& path) override {
-        if (path.empty()) return std::make_shared<const EmptyPicture>();
+        if (path.empty()) return makeEmptyPicture();
         raise(err::InvalidPicture);
     }
 };
@@ -105,7 +98,7 @@ TEST(WindowsReadSmoke, AMissingFileRaises53) {
     Tavrix control(windows.platform);
     control.InitProperties();
     control.put_Filename(dir.file(u"missing.mp3"));
-    EXPECT_EQ(windows_testing::errorOf([&] { control.Read(); }), err::FileNotFound);
+    EXPECT_EQ(test::errorOf([&] { control.Read(); }), err::FileNotFound);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tavrix::windows_testing {
+namespace tavrix::test {
 
 ScratchFolder::ScratchFolder() {
     const auto base = std::filesystem::temp_directory_path();
@@ -34,4 +34,4 @@ Text ScratchFolder::file(std::u16string_view name) const {
     return Text(full.begin(), full.end());
 }
 
-}  // namespace tavrix::windows_testing
+}  // namespace tavrix::test

@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "base/runtime_error.h"
+#include "support/error_of.h"
 #include "base/text.h"
 
-namespace tavrix::windows_testing {
+namespace tavrix::test {
 
 class ScratchFolder {
 public:
@@ -24,15 +25,4 @@ private:
     std::filesystem::path path_;
 };
 
-// The runtime error number that fn raises, 0 when it raises none.
-template <class F>
-int errorOf(F&& fn) {
-    try {
-        fn();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-}  // namespace tavrix::windows_testing
+}  // namespace tavrix::test

@@ -15,8 +15,8 @@ namespace tavrix {
 namespace {
 
 using windows_platform::Win32FileAccess;
-using windows_testing::errorOf;
-using windows_testing::ScratchFolder;
+using test::errorOf;
+using test::ScratchFolder;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytes(std::string_view s) { return Bytes(s.begin(), s.end()); }

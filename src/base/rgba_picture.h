@@ -1,5 +1,7 @@
 #pragma once
-// The Linux platform's picture in memory: RGBA pixels of its own.
+// A picture held as RGBA pixels in memory: what a platform's loader hands
+// over when it has the pixels themselves, the empty picture, the control's
+// own drawings, and the pictures of tests.
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -7,7 +9,7 @@
 
 #include "base/picture.h"
 
-namespace tavrix::linux_platform {
+namespace tavrix {
 
 class RgbaPicture final : public Picture {
 public:
@@ -21,7 +23,6 @@ public:
     std::int32_t widthPixels() const override { return width_; }
     std::int32_t heightPixels() const override { return height_; }
     std::vector<std::uint8_t> rgbaPixels() const override { return pixels_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 
 private:
     PictureKind kind_ = PictureKind::None;
@@ -32,4 +33,4 @@ private:
 
 inline PictureRef makeEmptyPicture() { return std::make_shared<const RgbaPicture>(); }
 
-}  // namespace tavrix::linux_platform
+}  // namespace tavrix
