@@ -30,8 +30,6 @@ std::vector<const Member*> reportedProperties() {
     return rows;
 }
 
-std::size_t slotOf(const Member& m) { return static_cast<std::size_t>(&m - kMembers.data()); }
-
 // The constant of the property's enumeration with that value, or the number.
 std::string enumName(const std::string& property, const Json& value) {
     const std::size_t slot = [&] {
@@ -74,7 +72,7 @@ std::string listingValue(const std::string& key, const Json& value) {
 FileReport makeReport(Tavrix& c, const ReadOutcome& outcome) {
     FileReport report;
     Json& p = report.properties;
-    for (const Member* m : reportedProperties()) p[std::string(m->name)] = jsonOf(callMember(c, slotOf(*m)));
+    for (const Member* m : reportedProperties()) p[std::string(m->name)] = jsonOf(m->call(c, {}));
     addFrameLists(p, c);
     addPictures(p, c, outcome);
     p["Events"] = outcome.events;
@@ -90,23 +88,15 @@ void addFrameLists(Json& out, Tavrix& c) {
         Json entries = Json::array();
         Integer count = 0;
         try {
-            count = std::get<Integer>(callMember(c, list.count));
+            count = (c.*list.countOf)();
         } catch (const RuntimeError&) {
             // A control that never read has no lists at all.
         }
         for (Integer n = 1; n <= count && n > 0; ++n)
-            entries.push_back({{"Label", jsonOf(callMember(c, list.label, &n))},
-                               {"Value", jsonOf(callMember(c, list.value, &n))}});
+            entries.push_back({{"Label", toUtf8((c.*list.labelOf)(n))}, {"Value", toUtf8((c.*list.valueOf)(n))}});
         out[std::string(list.list)] = entries;
     }
     out["MCDI"] = toUtf8(c.MCDI());
-}
-
-Variant callMember(Tavrix& control, std::size_t slot, Integer* frameNumber) {
-    Variant argument;
-    Variant* arguments[] = {&argument};
-    if (frameNumber) argument = *frameNumber;
-    return kMembers[slot].call(control, MemberArgs(arguments, frameNumber ? 1 : 0));
 }
 
 void printListing(std::ostream& out, const Json& report) {

@@ -32,10 +32,6 @@ void addFrameLists(Json& out, Tavrix& control);
 // is put back afterwards), and the message boxes shown during Read.
 void addPictures(Json& out, Tavrix& control, const ReadOutcome& outcome);
 
-// The member in that slot of the member table, with the frame number as its
-// one argument when there is one.
-Variant callMember(Tavrix& control, std::size_t slot, Integer* frameNumber = nullptr);
-
 // The listing a person reads: aligned names and values.
 void printListing(std::ostream& out, const Json& report);
 

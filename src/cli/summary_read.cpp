@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "cli/cli_host.h"
-#include "cli/file_report.h"
 #include "control/member_table.h"
 
 namespace tavrix::cli {
@@ -23,13 +22,13 @@ std::size_t amountOf(const Variant& value) {
 std::size_t takeEverything(Tavrix& c) {
     std::size_t taken = 0;
     // Every property of the report, then every list, MCDI and the slots.
-    for (std::size_t slot = 0; slot < kMembers.size(); ++slot)
-        if (kMembers[slot].reportOrder > 0) taken += amountOf(callMember(c, slot));
+    for (const Member& m : kMembers)
+        if (m.reportOrder > 0) taken += amountOf(m.call(c, {}));
     for (const FrameListRow& list : kFrameLists) {
-        const Integer count = std::get<Integer>(callMember(c, list.count));
+        const Integer count = (c.*list.countOf)();
         for (Integer n = 1; n <= count && n > 0; ++n) {
-            taken += amountOf(callMember(c, list.label, &n));
-            taken += amountOf(callMember(c, list.value, &n));
+            taken += (c.*list.labelOf)(n).size();
+            taken += (c.*list.valueOf)(n).size();
         }
     }
     taken += c.MCDI().size();

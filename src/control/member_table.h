@@ -274,24 +274,43 @@ consteval Access putAccess(std::string_view name) {
 
 struct FrameListRow {
     std::string_view list;  // the member of the control that holds it
-    std::size_t count;      // slots in kMembers
+    // The three members, as the host's report calls them directly, and their
+    // slots in kMembers, whose rows must call the same members.
+    Integer (Tavrix::*countOf)() const;
+    Text (Tavrix::*labelOf)(Integer&) const;
+    Text (Tavrix::*valueOf)(Integer&) const;
+    std::size_t count;
     std::size_t label;
     std::size_t value;
 };
 
-consteval FrameListRow frameListRow(std::string_view list, std::string_view count, std::string_view label,
-                                    std::string_view value) {
-    return {list, memberSlot(count, MemberKind::Method), memberSlot(label, MemberKind::Method),
-            memberSlot(value, MemberKind::Method)};
+// The slot of the row that makes this call; kMembers.size() for none.
+consteval std::size_t slotCalling(MemberCall call) {
+    for (std::size_t i = 0; i < kMembers.size(); ++i)
+        if (kMembers[i].call == call) return i;
+    return kMembers.size();
+}
+
+template <auto Count, auto Label, auto Value>
+consteval FrameListRow frameListRow(std::string_view list) {
+    using enum ValueType;
+    return {list,
+            Count,
+            Label,
+            Value,
+            slotCalling(&members::call0<Count, Integer>),
+            slotCalling(&members::call1<Label, String, Integer>),
+            slotCalling(&members::call1<Value, String, Integer>)};
 }
 
 inline constexpr std::array<FrameListRow, 6> kFrameLists{{
-    frameListRow("TextFrames", "TextFrameNum", "TextFrameName", "TextFrame"),
-    frameListRow("UDTextFrames", "UDTextFrameNum", "UDTextFrameDescription", "UDTextFrame"),
-    frameListRow("UFIDFrames", "UFIDNum", "UFIDURL", "UFID"),
-    frameListRow("LinkFrames", "LinkFrameNum", "LinkFrameName", "LinkFrame"),
-    frameListRow("UDLinkFrames", "UDLinkFrameNum", "UDLinkFrameDescription", "UDLinkFrame"),
-    frameListRow("InvolvedPeopleList", "InvolvedPeopleNum", "InvolvedPeopleInvolvement", "InvolvedPeople"),
+    frameListRow<&Tavrix::TextFrameNum, &Tavrix::TextFrameName, &Tavrix::TextFrame>("TextFrames"),
+    frameListRow<&Tavrix::UDTextFrameNum, &Tavrix::UDTextFrameDescription, &Tavrix::UDTextFrame>("UDTextFrames"),
+    frameListRow<&Tavrix::UFIDNum, &Tavrix::UFIDURL, &Tavrix::UFID>("UFIDFrames"),
+    frameListRow<&Tavrix::LinkFrameNum, &Tavrix::LinkFrameName, &Tavrix::LinkFrame>("LinkFrames"),
+    frameListRow<&Tavrix::UDLinkFrameNum, &Tavrix::UDLinkFrameDescription, &Tavrix::UDLinkFrame>("UDLinkFrames"),
+    frameListRow<&Tavrix::InvolvedPeopleNum, &Tavrix::InvolvedPeopleInvolvement, &Tavrix::InvolvedPeople>(
+        "InvolvedPeopleList"),
 }};
 
 // --- The saved form ------------------------------------------------------------
