@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <sstream>
 
@@ -219,6 +220,23 @@ TEST(Wrapper, RebuildsOnceForEachChangeOfTheSourcesAndReinstallsOnAChangedPackag
     EXPECT_FALSE(FakeCheckout::builds(checkout.newCmakeCalls()));
     r = checkout.run();
     EXPECT_EQ(r.err, "");
+}
+
+TEST(Wrapper, CallsMadeTogetherAfterAChangeShareOneBuild) {
+    FakeCheckout checkout;
+    ASSERT_EQ(checkout.run().status, 0);
+    checkout.newCmakeCalls();
+    checkout.write("src/cli/main.cpp", program("v2"));
+    std::vector<std::future<ProcessResult>> calls;
+    for (int i = 0; i < 4; ++i) calls.push_back(std::async(std::launch::async, [&] { return checkout.run(); }));
+    for (auto& call : calls) {
+        const auto r = call.get();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "v2\n");
+    }
+    const auto cmake = checkout.newCmakeCalls();
+    EXPECT_EQ(std::count_if(cmake.begin(), cmake.end(), [](const std::string& c) { return c.rfind("--build", 0) == 0; }), 1)
+        << cmake.size() << " calls";
 }
 
 TEST(Wrapper, UserWhoCannotWriteToTheCheckoutRunsItAndWritesNothingThere) {
