@@ -13,11 +13,14 @@ constexpr std::string_view kBase64Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij
 }  // namespace
 
 std::vector<std::uint8_t> encodePng(const Picture& picture) {
-    const auto w = picture.widthPixels(), h = picture.heightPixels();
-    if (w <= 0 || h <= 0 || picture.rgbaPixels().size() != static_cast<std::size_t>(w) * h * 4)
+    return encodePng(picture.widthPixels(), picture.heightPixels(), picture.rgbaPixels());
+}
+
+std::vector<std::uint8_t> encodePng(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4)
         raise(err::InvalidPicture);
     std::vector<std::uint8_t> png;
-    if (const int error = graphicsLibrary().encodePng(&picture, &png)) raise(error);
+    if (const int error = graphicsLibrary().encodePng(width, height, rgba.data(), &png)) raise(error);
     return png;
 }
 

@@ -20,8 +20,10 @@ struct GraphicsApi {
                   PictureRef* picture);
     // The same for the file at path (a native path, taken as it is).
     int (*decodeFile)(const char* path, const char* coder, PictureKind kind, PictureRef* picture);
-    // 0 and the PNG bytes of the picture, or a runtime error number.
-    int (*encodePng)(const Picture* picture, std::vector<std::uint8_t>* png);
+    // 0 and the PNG bytes of width * height RGBA quadruples, or a runtime
+    // error number.
+    int (*encodePng)(std::int32_t width, std::int32_t height, const std::uint8_t* rgba,
+                     std::vector<std::uint8_t>* png);
     // 0 and the image's widthPixels * heightPixels RGBA quadruples, row by row
     // from the top, or a runtime error number. One caller at a time per image.
     int (*exportRgba)(const GraphicsImage* image, std::vector<std::uint8_t>* rgba);

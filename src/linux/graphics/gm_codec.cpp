@@ -143,14 +143,12 @@ int exportRgba(const GraphicsImage* held, std::vector<std::uint8_t>* rgba) {
 
 void destroyImage(GraphicsImage* image) { DestroyImageList(imageOf(image)); }
 
-int encodePng(const Picture* picture, std::vector<std::uint8_t>* png) {
+int encodePng(std::int32_t width, std::int32_t height, const std::uint8_t* rgba, std::vector<std::uint8_t>* png) {
     try {
         ensureGraphicsMagick();
         Exception exception;
-        const std::vector<std::uint8_t> rgba = picture->rgbaPixels();
-        ImagePtr image(ConstituteImage(static_cast<unsigned long>(picture->widthPixels()),
-                                       static_cast<unsigned long>(picture->heightPixels()), "RGBA", CharPixel,
-                                       rgba.data(), exception.get()));
+        ImagePtr image(ConstituteImage(static_cast<unsigned long>(width), static_cast<unsigned long>(height), "RGBA",
+                                       CharPixel, rgba, exception.get()));
         if (!image) return err::InvalidPicture;
         ImageInfoPtr info(CloneImageInfo(nullptr));
         std::snprintf(info->magick, sizeof info->magick, "PNG");
