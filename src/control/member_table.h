@@ -274,44 +274,50 @@ consteval Access putAccess(std::string_view name) {
 
 struct FrameListRow {
     std::string_view list;  // the member of the control that holds it
-    // The three members, as the host's report calls them directly, and their
-    // slots in kMembers, whose rows must call the same members.
+    // The three members, as the host's report calls them directly.
     Integer (Tavrix::*countOf)() const;
     Text (Tavrix::*labelOf)(Integer&) const;
     Text (Tavrix::*valueOf)(Integer&) const;
+    // Their slots in kMembers, and the calls those rows must make: the same
+    // members (tests/control/member_table_test.cpp holds them together; not
+    // every build can compare function addresses at compile time).
     std::size_t count;
     std::size_t label;
     std::size_t value;
+    MemberCall countCall;
+    MemberCall labelCall;
+    MemberCall valueCall;
 };
 
-// The slot of the row that makes this call; kMembers.size() for none.
-consteval std::size_t slotCalling(MemberCall call) {
-    for (std::size_t i = 0; i < kMembers.size(); ++i)
-        if (kMembers[i].call == call) return i;
-    return kMembers.size();
-}
-
 template <auto Count, auto Label, auto Value>
-consteval FrameListRow frameListRow(std::string_view list) {
+consteval FrameListRow frameListRow(std::string_view list, std::string_view count, std::string_view label,
+                                    std::string_view value) {
     using enum ValueType;
     return {list,
             Count,
             Label,
             Value,
-            slotCalling(&members::call0<Count, Integer>),
-            slotCalling(&members::call1<Label, String, Integer>),
-            slotCalling(&members::call1<Value, String, Integer>)};
+            memberSlot(count, MemberKind::Method),
+            memberSlot(label, MemberKind::Method),
+            memberSlot(value, MemberKind::Method),
+            &members::call0<Count, Integer>,
+            &members::call1<Label, String, Integer>,
+            &members::call1<Value, String, Integer>};
 }
 
+#define TAVRIX_FRAME_LIST(List, Count, Label, Value) \
+    frameListRow<&Tavrix::Count, &Tavrix::Label, &Tavrix::Value>(#List, #Count, #Label, #Value)
+
 inline constexpr std::array<FrameListRow, 6> kFrameLists{{
-    frameListRow<&Tavrix::TextFrameNum, &Tavrix::TextFrameName, &Tavrix::TextFrame>("TextFrames"),
-    frameListRow<&Tavrix::UDTextFrameNum, &Tavrix::UDTextFrameDescription, &Tavrix::UDTextFrame>("UDTextFrames"),
-    frameListRow<&Tavrix::UFIDNum, &Tavrix::UFIDURL, &Tavrix::UFID>("UFIDFrames"),
-    frameListRow<&Tavrix::LinkFrameNum, &Tavrix::LinkFrameName, &Tavrix::LinkFrame>("LinkFrames"),
-    frameListRow<&Tavrix::UDLinkFrameNum, &Tavrix::UDLinkFrameDescription, &Tavrix::UDLinkFrame>("UDLinkFrames"),
-    frameListRow<&Tavrix::InvolvedPeopleNum, &Tavrix::InvolvedPeopleInvolvement, &Tavrix::InvolvedPeople>(
-        "InvolvedPeopleList"),
+    TAVRIX_FRAME_LIST(TextFrames, TextFrameNum, TextFrameName, TextFrame),
+    TAVRIX_FRAME_LIST(UDTextFrames, UDTextFrameNum, UDTextFrameDescription, UDTextFrame),
+    TAVRIX_FRAME_LIST(UFIDFrames, UFIDNum, UFIDURL, UFID),
+    TAVRIX_FRAME_LIST(LinkFrames, LinkFrameNum, LinkFrameName, LinkFrame),
+    TAVRIX_FRAME_LIST(UDLinkFrames, UDLinkFrameNum, UDLinkFrameDescription, UDLinkFrame),
+    TAVRIX_FRAME_LIST(InvolvedPeopleList, InvolvedPeopleNum, InvolvedPeopleInvolvement, InvolvedPeople),
 }};
+
+#undef TAVRIX_FRAME_LIST
 
 // --- The saved form ------------------------------------------------------------
 
