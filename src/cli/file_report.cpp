@@ -22,11 +22,15 @@ Json jsonOf(const Variant& value) {
 }
 
 // The property gets of the report, in their places.
-std::vector<const Member*> reportedProperties() {
-    std::vector<const Member*> rows;
-    for (const Member& m : kMembers)
-        if (m.reportOrder > 0) rows.push_back(&m);
-    std::sort(rows.begin(), rows.end(), [](const Member* a, const Member* b) { return a->reportOrder < b->reportOrder; });
+const std::vector<const Member*>& reportedProperties() {
+    static const std::vector<const Member*> rows = [] {
+        std::vector<const Member*> found;
+        for (const Member& m : kMembers)
+            if (m.reportOrder > 0) found.push_back(&m);
+        std::sort(found.begin(), found.end(),
+                  [](const Member* a, const Member* b) { return a->reportOrder < b->reportOrder; });
+        return found;
+    }();
     return rows;
 }
 
