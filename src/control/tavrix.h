@@ -1,17 +1,16 @@
 #pragma once
 // The Tavrix control: one instance per file a host works on.
-#include <vector>
-
 #include <string_view>
+#include <vector>
 
 #include "base/checked.h"
 #include "base/text.h"
 #include "control/access.h"
 #include "control/tavrix_events.h"
-#include "state/tavrix_state.h"
 #include "platform/container.h"
 #include "platform/platform.h"
 #include "platform/property_bag.h"
+#include "state/tavrix_state.h"
 
 namespace tavrix {
 

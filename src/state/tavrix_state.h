@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "base/checked.h"
+#include "base/picture.h"
 #include "base/text.h"
 #include "state/frame_list.h"
 #include "state/genre_table.h"
-#include "base/picture.h"
 
 namespace tavrix {
 
