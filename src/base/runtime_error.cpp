@@ -40,6 +40,13 @@ RuntimeError::RuntimeError(int number) : RuntimeError(number, standardErrorText(
 RuntimeError::RuntimeError(int number, const std::string& description)
     : std::runtime_error(description), number_(number) {}
 
+RuntimeError::RuntimeError(int number, const std::string& description, std::string detail)
+    : std::runtime_error(description), number_(number), detail_(std::move(detail)) {}
+
 void raise(int number) { throw RuntimeError(number); }
+
+void raise(int number, std::string detail) {
+    throw RuntimeError(number, standardErrorText(number), std::move(detail));
+}
 
 }  // namespace tavrix

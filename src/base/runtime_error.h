@@ -33,17 +33,27 @@ inline constexpr int InvalidPicture = 481;
 // has no text for).
 std::string standardErrorText(int number);
 
+// Beside its number and standard text, which every host sees unchanged, an
+// error may carry a detail of where it arose, for people reading it: the
+// phase, the byte position, what was expected and what the file holds, e.g.
+// "ID3v1 phase, byte 0: expected a file of at least 128 bytes, found 57".
 class RuntimeError : public std::runtime_error {
 public:
     explicit RuntimeError(int number);
     RuntimeError(int number, const std::string& description);
+    RuntimeError(int number, const std::string& description, std::string detail);
     int number() const noexcept { return number_; }
     std::string description() const { return what(); }
+    // "" when the error says no more than its number.
+    const std::string& detail() const noexcept { return detail_; }
 
 private:
     int number_;
+    std::string detail_;
 };
 
 [[noreturn]] void raise(int number);
+// Raises the error with its standard text and the detail of where it arose.
+[[noreturn]] void raise(int number, std::string detail);
 
 }  // namespace tavrix
