@@ -7,12 +7,15 @@
 #include <ocidl.h>
 #include <oleauto.h>
 
+#include <cstdio>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "automation/idl_printer.h"
 #include "automation/type_library.h"
 #include "scratch_folder.h"
 #include "windows/typelib/type_library_writer.h"
@@ -511,6 +514,113 @@ TEST(TypeLibraryFile, ClassImplementsTheInterfaceAndSourcesTheEvents) {
         EXPECT_EQ(coclass->GetImplTypeFlags(i, &flags), S_OK);
         EXPECT_EQ(flags, expected[i].flags) << expected[i].name;
     }
+}
+
+// --- The printed IDL -------------------------------------------------------------------
+
+std::string hexId(MEMBERID id) {
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(static_cast<ULONG>(id)));
+    return text;
+}
+
+std::string invokeWord(INVOKEKIND kind) {
+    switch (kind) {
+        case INVOKE_PROPERTYGET: return "propget";
+        case INVOKE_PROPERTYPUT: return "propput";
+        case INVOKE_PROPERTYPUTREF: return "propputref";
+        default: return "method";
+    }
+}
+
+// The lines of one block of the printed IDL, from its opening line to the
+// line that closes it.
+std::vector<std::string> idlBlock(const std::string& idl, std::string_view opening) {
+    std::istringstream in(idl);
+    std::vector<std::string> lines;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!inside && line.find(opening) != std::string::npos) inside = true;
+        else if (inside && line.find("}") != std::string::npos) break;
+        else if (inside) lines.push_back(line);
+    }
+    return lines;
+}
+
+// Each member of an interface block as "id kind name", in order.
+std::vector<std::string> idlMembers(const std::string& idl, std::string_view opening) {
+    const std::vector<std::string> lines = idlBlock(idl, opening);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& attributes = lines[i];
+        const std::size_t id = attributes.find("[id(");
+        if (id == std::string::npos) continue;
+        std::string kind = "method";
+        for (const char* word : {"propputref", "propput", "propget"})
+            if (attributes.find(std::string(", ") + word) != std::string::npos) {
+                kind = word;
+                break;
+            }
+        const std::string& declaration = lines[i + 1];
+        const std::size_t open = declaration.find('(');
+        const std::size_t start = declaration.rfind(' ', open) + 1;
+        out.push_back(join({attributes.substr(id + 4, 10), " ", kind, " ", declaration.substr(start, open - start)}));
+    }
+    return out;
+}
+
+std::vector<std::string> libraryMembers(ITypeInfo* info, UINT first) {
+    std::vector<std::string> out;
+    for (UINT i = first; i < attributes(info).functions; ++i) {
+        const Function f = function(info, i);
+        out.push_back(join({hexId(f.id), " ", invokeWord(f.invoke), " ", documentation(info, f.id).name}));
+    }
+    return out;
+}
+
+// The IDL that `tavrix typelib` prints and the written library declare the
+// same members and constants in the same order.
+TEST(TypeLibraryFile, AgreesWithThePrintedIdl) {
+    ASSERT_NE(writtenLibrary(), nullptr);
+    const std::string idl = printIdl(tavrixTypeLibrary());
+
+    const Com<ITypeInfo> dual = typeInfoNamed("_Tavrix");
+    HREFTYPE reference = 0;
+    ASSERT_EQ(dual->GetRefTypeOfImplType(static_cast<UINT>(-1), &reference), S_OK);
+    Com<ITypeInfo> table;
+    ASSERT_EQ(dual->GetRefTypeInfo(reference, table.put()), S_OK);
+    const std::vector<std::string> members = idlMembers(idl, "interface _Tavrix : IDispatch {");
+    EXPECT_EQ(members.size(), 70u);
+    EXPECT_EQ(libraryMembers(table.get(), 0), members);
+
+    const Com<ITypeInfo> events = typeInfoNamed("__Tavrix");
+    const std::vector<std::string> idlEvents = idlMembers(idl, "dispinterface __Tavrix {");
+    EXPECT_EQ(idlEvents, std::vector<std::string>{"0x00000001 method Error"});
+    EXPECT_EQ(libraryMembers(events.get(), firstOwnFunction(events.get(), idlEvents.size())), idlEvents);
+
+    std::vector<std::string> idlTypes, libraryTypes;
+    for (UINT i = 0; i < writtenLibrary()->GetTypeInfoCount(); ++i) libraryTypes.push_back(nameOf(typeInfo(i).get()));
+    for (const std::string& name : libraryTypes) {
+        for (const char* opening : {"interface ", "coclass ", "dispinterface ", "typedef enum "})
+            if (idl.find(join({"    ", opening, name, " "})) != std::string::npos) idlTypes.push_back(name);
+        const Com<ITypeInfo> info = typeInfoNamed(name);
+        if (attributes(info.get()).kind != TKIND_ENUM) continue;
+        std::vector<std::string> idlConstants, libraryConstants;
+        for (const std::string& line : idlBlock(idl, join({"typedef enum ", name, " {"}))) {
+            const std::size_t equals = line.find(" = ");
+            const std::size_t start = line.rfind(' ', equals - 1) + 1;
+            idlConstants.push_back(line.substr(start, line.find_first_of(",", equals) - start));
+        }
+        for (UINT i = 0; i < attributes(info.get()).variables; ++i) {
+            VARDESC* desc = nullptr;
+            ASSERT_EQ(info->GetVarDesc(i, &desc), S_OK);
+            libraryConstants.push_back(
+                join({documentation(info.get(), desc->memid).name, " = ", std::to_string(desc->lpvarValue->lVal)}));
+            info->ReleaseVarDesc(desc);
+        }
+        EXPECT_EQ(libraryConstants, idlConstants) << name;
+    }
+    EXPECT_EQ(idlTypes, libraryTypes) << "every type of the library declared in the IDL";
 }
 
 // --- The writer ----------------------------------------------------------------------
