@@ -121,6 +121,24 @@ TEST(SaveCommand, RefusesAFileWhoseReadStoppedBeforeItsId3v1Tag) {
     }
 }
 
+// A peer's own tag: mutagen writes ID3v2.4 unless asked otherwise.
+TEST(SaveCommand, RefusesAFileTaggedByAPeerInId3v24) {
+    constexpr const char* kPython = "/usr/bin/python3";  // Debian's, with python3-mutagen
+    if (runProcess({kPython, "-c", "import mutagen"}).status != 0) GTEST_SKIP() << "python3-mutagen is missing";
+    ScratchDir dir;
+    const std::string path = dir.write("f.mp3", TagBuilder().audioFrames(2).id3v1({.song = "Old"}).bytes());
+    const auto tagged = runProcess({kPython, "-c",
+                                    "import sys\nfrom mutagen.id3 import ID3, TIT2\n"
+                                    "t = ID3()\nt.add(TIT2(encoding=3, text='Peer'))\nt.save(sys.argv[1])",
+                                    path});
+    ASSERT_EQ(tagged.status, 0) << tagged.err;
+    const Bytes original = readFile(path);
+    const auto r = tavrixCli({"save", path, "--song", "New"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ID3v2.4 tag: this control reads ID3v2.3 tags; Error event 100"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(path), original);
+}
+
 // Names are bytes on Linux: one that is not UTF-8 is opened as given.
 TEST(SaveCommand, ReadsAndSavesAFileWhoseNameIsNotUtf8) {
     ScratchDir dir;
