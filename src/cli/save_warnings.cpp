@@ -8,13 +8,13 @@
 
 namespace tavrix::cli {
 
-const std::vector<TagTextField> kTagTextFields = {
+const std::array<TagTextField, 5> kTagTextFields = {{
     {"Song", &SaveOptions::song, &Tavrix::get_Song, &Tavrix::put_Song, id3v1::kTextWidth},
     {"Artist", &SaveOptions::artist, &Tavrix::get_Artist, &Tavrix::put_Artist, id3v1::kTextWidth},
     {"Album", &SaveOptions::album, &Tavrix::get_Album, &Tavrix::put_Album, id3v1::kTextWidth},
     {"Year", &SaveOptions::year, &Tavrix::get_Year, &Tavrix::put_Year, id3v1::kYearWidth},
     {"Comment", &SaveOptions::comment, &Tavrix::get_Comment, &Tavrix::put_Comment, id3v1::kTextWidth},
-};
+}};
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the save command tells its user of the values the ID3v1.1 tag cannot
 // hold as given: the control writes them its own way, and the host says how.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct TagTextField {
     int width;  // the comment's is 2 less with a track number
 };
 
-extern const std::vector<TagTextField> kTagTextFields;
+extern const std::array<TagTextField, 5> kTagTextFields;
 
 // --genre as the control takes it: a name stays as given, a number of the
 // genre table ("17" or "(17)") becomes its name, and 255 (no genre) the empty
