@@ -82,7 +82,7 @@ int runCommandLine(int argc, const char* const* argv) {
     CLI::Option* json = readApp->add_flag("--json", read.json, "Print one JSON object a line, one line a file");
     CLI::Option* summary =
         readApp->add_flag("--summary", read.summary, "Read as a batch host; print one line: files read, failed");
-    readApp->add_flag("--no-trim{false}", read.trim, "Keep the blanks and NULs around the ID3v1 fields");
+    readApp->add_flag_callback("--no-trim", [&] { read.trim = false; }, "Keep the blanks and NULs around the ID3v1 fields");
     CLI::Option* pictures =
         readApp->add_option("--pictures", read.picturesDir, "Also write each filled picture slot to DIR")
             ->type_name("DIR")
@@ -112,8 +112,8 @@ int runCommandLine(int argc, const char* const* argv) {
     saveApp->add_option("--comment", save.comment, "Comment")->type_name("S");
     saveApp->add_option("--genre", save.genre, "Genre: a name, a number of the genre table or (N)")->type_name("S");
     CLI::Option* trackOption =
-        saveApp->add_option("--track", track, "Track number; 0 for none")->type_name("N")->check(CLI::Range(-32768, 32767));
-    saveApp->add_flag("--no-read{false}", save.readFirst, "Save the given fields without reading FILE first");
+        saveApp->add_option("--track", track, "Track number; 0 for none")->type_name("N")->check(CLI::Range(-32768, 32767).description(""));
+    saveApp->add_flag_callback("--no-read", [&] { save.readFirst = false; }, "Save the given fields without reading FILE first");
     saveApp->footer(kSaveFooter);
     saveApp->callback([&] {
         if (trackOption->count() > 0) save.track = static_cast<Integer>(track);
