@@ -7,20 +7,20 @@
 
 namespace tavrix::cli {
 
-int aboutCommand(linux_platform::LinuxPlatform& platform, const Args& args) {
-    if (args.empty()) {
+int aboutCommand(linux_platform::LinuxPlatform& platform, const std::optional<std::string>& pngFile) {
+    if (!pngFile) {
         Tavrix control(platform.platform());
         control.ShowAbout();
         return kOk;
     }
-    if (args.size() != 2 || args[0] != "--png") {
-        std::cerr << "usage: tavrix about [--png FILE]\n";
-        return kUsage;
-    }
     const AboutForm form = makeAboutForm(platform.platform().urls);
     const auto png = linux_platform::encodePng(*renderAboutBox(form, kTwipsPerPixel));
-    const auto file = platform.platform().files.openForWriting(fromUtf8(args[1]));
-    file->writeAt(0, png);
+    try {
+        platform.platform().files.openForWriting(fileNameText(*pngFile))->writeAt(0, png);
+    } catch (const RuntimeError& e) {
+        printFileError(std::cerr, *pngFile, e);
+        return kFailed;
+    }
     return kOk;
 }
 

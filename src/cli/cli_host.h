@@ -1,6 +1,7 @@
 #pragma once
 // The command-line host: a run-time container for one control at a time.
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,20 +35,44 @@ public:
     std::vector<Integer> errors;
 };
 
-// Prints a runtime error as the host reports it: "Error N: text".
+// Prints a runtime error as the host reports it: "Error N: text", and the
+// detail of where it arose in parentheses when it has one.
 void printRuntimeError(std::ostream& out, const RuntimeError& e);
+// The same for an error on one file: "FILE: Error N: text (detail)".
+void printFileError(std::ostream& out, const std::string& file, const RuntimeError& e);
 
-using Args = std::vector<std::string>;
+// A file name from the command line as the control holds it: the bytes of a
+// name that is not UTF-8 come back unchanged in the platform's file access.
+Text fileNameText(const std::string& file);
 
-int readCommand(linux_platform::LinuxPlatform& platform, const Args& args);
-int saveCommand(linux_platform::LinuxPlatform& platform, const Args& args);
+struct ReadOptions {
+    bool json = false;
+    bool summary = false;
+    bool trim = true;
+    std::optional<std::string> picturesDir;
+    std::vector<std::string> files;  // the demo file when none is given
+};
+
+struct SaveOptions {
+    std::string file;
+    bool readFirst = true;
+    std::optional<std::string> song, artist, album, year, comment, genre;
+    std::optional<Integer> track;
+};
+
+int readCommand(linux_platform::LinuxPlatform& platform, const ReadOptions& options);
+int saveCommand(linux_platform::LinuxPlatform& platform, const SaveOptions& options);
+int tconCommand(linux_platform::LinuxPlatform& platform, const std::string& text);
+int typelibCommand();
+// Shows the About box, or draws it to pngFile when one is given.
+int aboutCommand(linux_platform::LinuxPlatform& platform, const std::optional<std::string>& pngFile);
+int dispatchCommand(linux_platform::LinuxPlatform& platform, bool design);
+
 // Drives one control through the dispatch adapter from request lines, one
 // JSON line out per request, as `tavrix dispatch` does.
 void runDispatchSession(Platform& platform, std::istream& in, std::ostream& out, bool runTime);
 
-int tconCommand(linux_platform::LinuxPlatform& platform, const Args& args);
-int typelibCommand(linux_platform::LinuxPlatform& platform, const Args& args);
-int aboutCommand(linux_platform::LinuxPlatform& platform, const Args& args);
-int dispatchCommand(linux_platform::LinuxPlatform& platform, const Args& args);
+// Parses the command line and runs its command; returns the exit status.
+int runCommandLine(int argc, const char* const* argv);
 
 }  // namespace tavrix::cli

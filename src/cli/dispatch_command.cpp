@@ -201,7 +201,7 @@ private:
     Variant pictureArgument(const std::string& what) {
         if (what == "nothing") return ObjectRef::nothing();
         if (what == "empty") return ObjectRef::of(platform_.pictureLoader.loadPicture(Text()));
-        return ObjectRef::of(platform_.pictureLoader.loadPicture(fromUtf8(what)));
+        return ObjectRef::of(platform_.pictureLoader.loadPicture(fileNameText(what)));
     }
 
     void handle(const std::string& request) {
@@ -240,11 +240,11 @@ private:
             if (rest.empty()) throw Malformed("usage: save-form FILE");
             linux_platform::JsonFormBag bag;
             hosted_.control->WriteProperties(bag);
-            bag.save(platform_.files, fromUtf8(rest));
+            bag.save(platform_.files, fileNameText(rest));
             printLine(out_, {{"Ok", "save-form " + rest}});
         } else if (verb == "load-form") {
             if (rest.empty()) throw Malformed("usage: load-form FILE");
-            auto bag = linux_platform::JsonFormBag::load(platform_.files, fromUtf8(rest));
+            auto bag = linux_platform::JsonFormBag::load(platform_.files, fileNameText(rest));
             Hosted loaded = newControl();
             loaded.control->ReadProperties(bag);
             std::swap(hosted_, loaded);
@@ -273,15 +273,7 @@ private:
 
 }  // namespace
 
-int dispatchCommand(linux_platform::LinuxPlatform& platform, const Args& args) {
-    bool design = false;
-    for (const std::string& arg : args) {
-        if (arg != "--design") {
-            std::cerr << "usage: tavrix dispatch [--design] < SCRIPT\n";
-            return kUsage;
-        }
-        design = true;
-    }
+int dispatchCommand(linux_platform::LinuxPlatform& platform, bool design) {
     runDispatchSession(platform.platform(), std::cin, std::cout, !design);
     return kOk;
 }

@@ -80,8 +80,11 @@ FileReport makeReport(Tavrix& c, const ReadOutcome& outcome) {
     addFrameLists(p, c);
     addPictures(p, c, outcome);
     p["Events"] = outcome.events;
+    if (outcome.stopped) p["Stopped"] = *outcome.stopped;
     if (outcome.error) {
-        p["Error"] = {{"Number", outcome.error->number()}, {"Description", outcome.error->description()}};
+        p["Error"] = {{"Number", outcome.error->number()},
+                      {"Description", outcome.error->description()},
+                      {"Detail", outcome.error->detail()}};
         report.error = outcome.error;
     }
     return report;
@@ -109,8 +112,12 @@ void printListing(std::ostream& out, const Json& report) {
     for (const auto& [key, value] : report.items()) {
         const std::string pad(width - key.size(), ' ');
         if (key == "Error") {
-            out << key << pad << "  " << value["Number"].get<int>() << " "
-                << value["Description"].get<std::string>() << '\n';
+            out << key << pad << "  " << value["Number"].get<int>() << " " << value["Description"].get<std::string>();
+            if (const std::string detail = value["Detail"].get<std::string>(); !detail.empty())
+                out << " (" << detail << ')';
+            out << '\n';
+        } else if (key == "Stopped") {
+            out << key << pad << "  " << value.get<std::string>() << '\n';
         } else if (value.is_array() && !value.empty() && value.front().is_object() &&
                    value.front().contains("Label")) {
             out << key << pad << '\n';

@@ -3,6 +3,7 @@
 // members as a host reads them.
 #include <iosfwd>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,8 @@ struct ReadOutcome {
     std::vector<Integer> events;
     std::vector<Text> messages;
     std::optional<RuntimeError> error;
+    // Why Read stopped after the ID3v2 tag header, when it did.
+    std::optional<std::string> stopped;
 };
 
 FileReport makeReport(Tavrix& control, const ReadOutcome& outcome);

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
+#include "cli/cli_host.h"
 #include "cli/file_report.h"
 #include "linux/png_export.h"
 
@@ -42,14 +44,26 @@ void addPictures(Json& out, Tavrix& control, const ReadOutcome& outcome) {
     out["Messages"] = messages;
 }
 
-void writeSlotPictures(Tavrix& control, const std::string& dir) {
+std::vector<std::string> picturePrefixesOf(const std::vector<std::string>& files) {
+    if (files.size() == 1) return {""};
+    std::vector<std::string> stems;
+    for (const std::string& file : files) stems.push_back(std::filesystem::path(file).stem().string());
+    const std::set<std::string> distinct(stems.begin(), stems.end());
+    std::vector<std::string> prefixes;
+    for (std::size_t i = 0; i < stems.size(); ++i)
+        prefixes.push_back((distinct.size() == stems.size() ? "" : std::to_string(i + 1) + "-") + stems[i] + "-");
+    return prefixes;
+}
+
+void writeSlotPictures(Tavrix& control, const std::string& dir, const std::string& prefix) {
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
     forEachFilledSlot(control, [&](Integer slot, const PictureRef& picture, const Text&) {
         if (!holdsPicture(picture)) return;
         char name[16];
         std::snprintf(name, sizeof name, "slot-%02d.png", slot);
-        linux_platform::savePictureAsPng(*picture, fromUtf8((std::filesystem::path(dir) / name).string()));
+        const std::filesystem::path path = std::filesystem::path(dir) / (prefix + name);
+        linux_platform::savePictureAsPng(*picture, fileNameText(path.string()));
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "control/tavrix.h"
 
@@ -13,8 +14,14 @@ void forEachFilledSlot(Tavrix& control,
                        const std::function<void(Integer slot, const PictureRef& picture,
                                                 const Text& description)>& visit);
 
-// Writes each slot that holds a picture as dir/slot-NN.png, creating dir when
-// it is missing; raises the platform's error for a file it cannot write.
-void writeSlotPictures(Tavrix& control, const std::string& dir);
+// The start of the picture file names of each file of one read command: ""
+// for a single file, "STEM-" for several, "N-STEM-" (N its place from 1) for
+// every file when two of them share a stem, so that no two names meet.
+std::vector<std::string> picturePrefixesOf(const std::vector<std::string>& files);
+
+// Writes each slot that holds a picture as dir/<prefix>slot-NN.png, creating
+// dir when it is missing; raises the platform's error for a file it cannot
+// write.
+void writeSlotPictures(Tavrix& control, const std::string& dir, const std::string& prefix);
 
 }  // namespace tavrix::cli

@@ -59,14 +59,13 @@ SummaryTotals readSummary(linux_platform::LinuxPlatform& platform, const std::ve
     volatile std::size_t taken = 0;
     for (const std::string& file : files) {
         try {
-            control.put_Filename(fromUtf8(file));
+            control.put_Filename(fileNameText(file));
             control.Read();
             taken = taken + takeEverything(control);
             ++totals.read;
         } catch (const RuntimeError& e) {
             ++totals.failed;
-            std::cerr << file << ": ";
-            printRuntimeError(std::cerr, e);
+            printFileError(std::cerr, file, e);
         }
     }
     return totals;

@@ -4,14 +4,10 @@
 
 namespace tavrix::cli {
 
-int tconCommand(linux_platform::LinuxPlatform& platform, const Args& args) {
-    if (args.size() != 1) {
-        std::cerr << "usage: tavrix tcon TEXT\n";
-        return kUsage;
-    }
+int tconCommand(linux_platform::LinuxPlatform& platform, const std::string& text) {
     Tavrix control(platform.platform());
-    Text text = fromUtf8(args.front());
-    std::cout << toUtf8(control.DecodeTCON(text)) << '\n';
+    Text consumed = fromUtf8(text);
+    std::cout << toUtf8(control.DecodeTCON(consumed)) << '\n';
     return kOk;
 }
 

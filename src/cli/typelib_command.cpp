@@ -5,11 +5,7 @@
 
 namespace tavrix::cli {
 
-int typelibCommand(linux_platform::LinuxPlatform&, const Args& args) {
-    if (!args.empty()) {
-        std::cerr << "usage: tavrix typelib\n";
-        return kUsage;
-    }
+int typelibCommand() {
     std::cout << typelib::printIdl(typelib::tavrixTypeLibrary());
     return kOk;
 }

@@ -6,6 +6,7 @@
 #include "base/runtime_error.h"
 #include "linux/gm_runtime.h"
 #include "linux/graphics_api.h"
+#include "linux/native_names.h"
 #include "linux/posix_file_access.h"
 
 namespace tavrix::linux_platform {
@@ -18,7 +19,7 @@ PictureRef decodePictureFile(const Text& path, std::span<const ImageFormat> form
     // then reads the file itself, with the coder of the format found.
     std::vector<std::uint8_t> head(kSignatureBytes);
     head.resize(file->readAt(0, head));
-    const std::string native = toUtf8(path);
+    const std::string native = nativeNameOf(path);
     for (const ImageFormat& format : formats) {
         if (!format.recognises(head)) continue;
         PictureRef picture;

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "base/runtime_error.h"
+#include "linux/native_names.h"
 
 namespace tavrix::linux_platform {
 
@@ -86,7 +87,7 @@ private:
 };
 
 std::unique_ptr<OpenFile> openWith(const Text& path, int flags) {
-    const std::string native = toUtf8(path);
+    const std::string native = nativeNameOf(path);
     // A path with a NUL character names no file.
     if (native.find('\0') != std::string::npos) raise(err::FileNotFound);
     int fd;
@@ -118,7 +119,7 @@ std::unique_ptr<OpenFile> PosixFileAccess::openForWriting(const Text& path) {
 }
 
 void PosixFileAccess::remove(const Text& path) {
-    if (::unlink(toUtf8(path).c_str()) != 0) raiseErrno();
+    if (::unlink(nativeNameOf(path).c_str()) != 0) raiseErrno();
 }
 
 }  // namespace tavrix::linux_platform

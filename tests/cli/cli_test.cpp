@@ -11,6 +11,7 @@ namespace {
 
 using namespace std::string_literals;
 using nlohmann::json;
+using test::linesOf;
 using test::runProcess;
 using test::ScratchDir;
 using test::TagBuilder;
@@ -20,12 +21,25 @@ test::ProcessResult tavrixCli(std::vector<std::string> args) {
     return runProcess(args);
 }
 
+// The program run in dir, for names that only make sense relative to it.
+test::ProcessResult tavrixCliIn(const std::string& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), {"env", "-C", dir, TAVRIX_CLI});
+    return runProcess(args);
+}
+
+std::vector<json> jsonLines(const std::string& out) {
+    std::vector<json> objects;
+    for (const std::string& line : linesOf(out)) objects.push_back(json::parse(line));
+    return objects;
+}
+
 TEST(CommandLine, ReadJsonOfAFourMegabyteFileWithoutId3v2) {
     ScratchDir dir;
     const auto path = dir.write("big.mp3", fixtures::mpegFrame(0xFFFB9064, 4));
     std::filesystem::resize_file(path, 4000000);
     const auto r = tavrixCli({"read", "--json", path});
     ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(linesOf(r.out).size(), 1u) << "one file, one line";
     const json j = json::parse(r.out);
     EXPECT_EQ(j["MPEGVersion"], 1);
     EXPECT_EQ(j["Layer"], 3);
@@ -38,9 +52,10 @@ TEST(CommandLine, ReadJsonOfAFourMegabyteFileWithoutId3v2) {
     EXPECT_EQ(j["HaveTag"], 0);
     EXPECT_EQ(j["Events"], json::array());
     EXPECT_FALSE(j.contains("Error"));
+    EXPECT_FALSE(j.contains("Stopped"));
 }
 
-TEST(CommandLine, ReadKeepsEveryCharacterAndReportsEventsAndErrors) {
+TEST(CommandLine, ReadPrintsJsonLinesKeepingEveryCharacterAndReportsStopsAndErrors) {
     ScratchDir dir;
     const auto good = dir.write("good.mp3", TagBuilder().v23().frame("TIT2", "\0Title\0"s).frame("MCDI", "\1\0\2"s)
         .padding(10).audioFrames(1).id3v1({.song = "  Song  ", .genre = 17}).bytes());
@@ -48,17 +63,61 @@ TEST(CommandLine, ReadKeepsEveryCharacterAndReportsEventsAndErrors) {
     const auto missing = dir.file("missing.mp3");
     const auto r = tavrixCli({"read", "--json", "--no-trim", good, v4, missing});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("53"), std::string::npos) << r.err;
-    const json j = json::parse(r.out);
-    ASSERT_EQ(j.size(), 3u);
+    EXPECT_NE(r.err.find(missing + ": Error 53: File not found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(v4 + ": ID3v2.4 tag: this control reads ID3v2.3 tags; Error event 100"), std::string::npos)
+        << r.err;
+    const std::vector<json> j = jsonLines(r.out);
+    ASSERT_EQ(j.size(), 3u) << r.out;
     EXPECT_EQ(j[0]["Song"], "  Song  ");
     EXPECT_EQ(j[0]["Trim"], false);
     EXPECT_EQ(j[0]["TextFrames"], json::parse(R"([{"Label":"TIT2","Value":"Title\u0000"}])"));
     EXPECT_EQ(j[0]["MCDI"], "\1\0\2"s);
     EXPECT_EQ(j[1]["Events"], json::parse("[100]"));
     EXPECT_EQ(j[1]["HaveTag"], 2);
-    EXPECT_EQ(j[2]["Error"], json::parse(R"({"Number":53,"Description":"File not found"})"));
+    EXPECT_TRUE(j[1]["Stopped"].get<std::string>().starts_with("ID3v2.4 tag: this control reads ID3v2.3 tags"));
+    // A failed Read keeps the properties as it left them beside its error.
     EXPECT_EQ(j[2]["Filename"], missing);
+    EXPECT_EQ(j[2]["HaveTag"], 0);
+    EXPECT_EQ(j[2]["Error"]["Number"], 53);
+    EXPECT_EQ(j[2]["Error"]["Description"], "File not found");
+    EXPECT_TRUE(j[2]["Error"]["Detail"].is_string());
+}
+
+TEST(CommandLine, ReadSaysWhyATagOfAnotherKindShowsNothingElse) {
+    struct Case {
+        std::uint8_t major, flags;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {4, 0, "ID3v2.4 tag: this control reads ID3v2.3 tags; Error event 100"},
+        {2, 0, "ID3v2.2 tag: this control reads ID3v2.3 tags; Error event 100"},
+        {3, 0x80, "ID3v2.3 tag with unsynchronisation: this control reads tags without it; Error event 101"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const auto path = dir.write("f.mp3", TagBuilder().id3v2(c.major, 0, c.flags).padding(10).audioFrames(1)
+            .id3v1({.song = "Hidden"}).bytes());
+        const auto r = tavrixCli({"read", path});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(r.err.starts_with(path + ": " + c.reason)) << r.err;
+        EXPECT_NE(r.out.find("Stopped"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Hidden"), std::string::npos) << "the ID3v1 tag is not read";
+    }
+}
+
+TEST(CommandLine, AFailedReadShowsItsErrorAndNoListing) {
+    ScratchDir dir;
+    const auto good = dir.write("good.mp3", TagBuilder().audioFrames(1).id3v1({.song = "Fine"}).bytes());
+    const auto missing = dir.file("missing.mp3");
+    const auto r = tavrixCli({"read", missing, good, missing});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(linesOf(r.err).size(), 2u) << r.err;
+    EXPECT_TRUE(r.err.starts_with(missing + ": Error 53: File not found")) << r.err;
+    EXPECT_TRUE(r.out.starts_with("Filename")) << r.out;
+    EXPECT_NE(r.out.find("\"Fine\""), std::string::npos);
+    EXPECT_EQ(r.out.find("\n\n"), std::string::npos) << "no blank listing for the failed files";
+    EXPECT_EQ(r.out.find("Error"), std::string::npos);
 }
 
 TEST(CommandLine, ListingNamesTheEnumerations) {
@@ -87,24 +146,98 @@ TEST(CommandLine, SaveSetsThePropertiesAsARunTimeHost) {
     EXPECT_EQ(k["Artist"], "");
 }
 
-TEST(CommandLine, TconAndUsageAndErrors) {
+TEST(CommandLine, ErrorsNameTheirFile) {
     auto r = tavrixCli({"tcon", "(17)(RX)x"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "RockRemixx\n");
     r = tavrixCli({"tcon", "(Rock)"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Error 13: Type mismatch\n");
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {"frobnicate"}, {"read", "--bogus"}, {"save"}, {"save", "f", "--track"}, {"save", "f", "--track", "x"},
-             {"save", "f", "--track", "40000"}, {"tcon"}}) {
-        r = tavrixCli(bad);
-        EXPECT_EQ(r.status, 2) << bad[0];
-        EXPECT_NE(r.err.find("usage"), std::string::npos);
-    }
+
     ScratchDir dir;
-    r = tavrixCli({"save", dir.file("absent.mp3"), "--no-read"});
+    const std::string absent = dir.file("absent.mp3");
+    r = tavrixCli({"save", absent, "--no-read"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Error 53: File not found\n");
+    EXPECT_TRUE(r.err.starts_with(absent + ": Error 53: File not found")) << r.err;
+    const std::string tiny = dir.write("tiny.mp3", fixtures::Bytes(57, 0));
+    r = tavrixCli({"save", tiny, "--no-read", "--song", "x"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with(tiny + ": Error 63: Bad record number")) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(CommandLine, UsageHelpAndVersion) {
+    enum Stream { Out, Err };
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        Stream stream;
+        std::string shown;  // a part of what the stream holds
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, Out, "Usage: tavrix [OPTIONS] [SUBCOMMAND]"},
+        {{"-h"}, 0, Out, "dispatch"},
+        {{"read", "--help"}, 0, Out, "Usage: tavrix read"},
+        {{"save", "--help"}, 0, Out, "Usage: tavrix save"},
+        {{"tcon", "--help"}, 0, Out, "Usage: tavrix tcon"},
+        {{"typelib", "--help"}, 0, Out, "Usage: tavrix typelib"},
+        {{"about", "--help"}, 0, Out, "Usage: tavrix about"},
+        {{"dispatch", "--help"}, 0, Out, "putref NAME"},
+        {{"--version"}, 0, Out, "tavrix " TAVRIX_VERSION "\n"},
+        // Options that cannot go together.
+        {{"read", "--summary", "--json"}, 2, Err, "excludes"},
+        {{"read", "--json", "--summary"}, 2, Err, "excludes"},
+        {{"read", "--summary", "--pictures", "dir"}, 2, Err, "excludes"},
+        // An option without its value.
+        {{"read", "a.mp3", "--pictures"}, 2, Err, "--pictures"},
+        {{"save", "f", "--track"}, 2, Err, "--track"},
+        {{"about", "--png"}, 2, Err, "--png"},
+        // Unknown words and wrong values.
+        {{"frobnicate"}, 2, Err, "frobnicate"},
+        {{"read", "--bogus"}, 2, Err, "--bogus"},
+        {{"--json"}, 2, Err, "--json"},
+        {{"save"}, 2, Err, "FILE is required"},
+        {{"save", "f", "--track", "x"}, 2, Err, "--track"},
+        {{"save", "f", "--track", "40000"}, 2, Err, "40000"},
+        {{"tcon"}, 2, Err, "TEXT is required"},
+        {{"tcon", "a", "b"}, 2, Err, "b"},
+        {{"typelib", "extra"}, 2, Err, "extra"},
+        {{"dispatch", "--run"}, 2, Err, "--run"},
+    };
+    for (const Case& c : cases) {
+        const auto r = tavrixCli(c.args);
+        const std::string what = c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : "");
+        EXPECT_EQ(r.status, c.status) << what << "\n" << r.err;
+        const std::string& stream = c.stream == Out ? r.out : r.err;
+        EXPECT_NE(stream.find(c.shown), std::string::npos) << what << "\n" << stream;
+        if (c.status == 2) {
+            EXPECT_EQ(r.out, "") << what;
+            EXPECT_NE(r.err.find("--help' for the usage"), std::string::npos) << what << "\n" << r.err;
+        }
+    }
+}
+
+TEST(CommandLine, WithoutArgumentsReadsTheDemoFile) {
+    const auto r = tavrixCli({});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("Filename")) << r.out;
+    EXPECT_NE(r.out.find("demo.mp3\""), std::string::npos);
+}
+
+TEST(CommandLine, DoubleDashEndsTheOptions) {
+    ScratchDir dir;
+    dir.write("-odd.mp3", TagBuilder().audioFrames(1).id3v1({.song = "Odd"}).bytes());
+    dir.write("--json", TagBuilder().audioFrames(1).id3v1({.song = "Flag"}).bytes());
+    auto r = tavrixCliIn(dir.path(), {"read", "--json", "--", "-odd.mp3", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<json> j = jsonLines(r.out);
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j[0]["Song"], "Odd");
+    EXPECT_EQ(j[1]["Song"], "Flag");
+
+    r = tavrixCliIn(dir.path(), {"save", "--song", "Even", "--", "-odd.mp3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(json::parse(tavrixCliIn(dir.path(), {"read", "--json", "--", "-odd.mp3"}).out)["Song"], "Even");
 }
 
 }  // namespace

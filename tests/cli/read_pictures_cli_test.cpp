@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/picture_report.h"
 #include "linux/gm_picture_decoder.h"
+#include "support/process_runner.h"
 #include "support/picture_files.h"
 
 namespace tavrix::test {
@@ -58,6 +60,55 @@ TEST(ReadCommand, ReportsThePictureSlotsAndMessagesAndWritesThePictures) {
     const PictureRef saved = linux_platform::GmPictureDecoder().LoadPicture(path);
     EXPECT_EQ(saved->widthPixels(), 6);
     EXPECT_EQ(saved->heightPixels(), 4);
+}
+
+std::vector<std::string> sortedEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ReadCommand, NamesThePicturesOfSeveralFilesAfterTheirFiles) {
+    struct Case {
+        std::vector<std::string> files;
+        std::vector<std::string> prefixes;
+    };
+    const Case cases[] = {
+        {{"a/song.mp3"}, {""}},
+        {{"a/song.mp3", "b/other.mp3", "c.d/third"}, {"song-", "other-", "third-"}},
+        {{"a/song.mp3", "b/song.mp3", "c.mp3"}, {"1-song-", "2-song-", "3-c-"}},
+        {{"x.mp3", "x.mp3"}, {"1-x-", "2-x-"}},
+        {{"song.tar.mp3", "song.tar"}, {"song.tar-", "song-"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cli::picturePrefixesOf(c.files), c.prefixes) << c.files[0];
+
+    ScratchDir dir;
+    const std::string pictures = dir.file("pictures"), tmp = dir.file("tmp");
+    std::filesystem::create_directories(dir.file("a"));
+    std::filesystem::create_directories(dir.file("b"));
+    std::filesystem::create_directory(tmp);
+    for (const char* name : {"a/song.mp3", "b/song.mp3"})
+        fixtures::TagBuilder()
+            .v23()
+            .frame("APIC", apicData("image/png", 3, "Front", gmPicture("png", 5, 7)))
+            .padding(16)
+            .audioFrames(1)
+            .writeTo(dir.file(name));
+    const auto r = runProcess({TAVRIX_CLI, "read", "--json", "--pictures", pictures, dir.file("a/song.mp3"),
+                               dir.file("b/song.mp3")},
+                              {}, {"TMPDIR=" + tmp});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(sortedEntries(pictures), (std::vector<std::string>{"1-song-slot-03.png", "2-song-slot-03.png"}));
+}
+
+TEST(ReadCommand, PicturesIntoAFileIsRefused) {
+    ScratchDir dir;
+    const std::string song = dir.write("song.mp3", fixtures::TagBuilder().audioFrames(1).bytes());
+    const auto r = runProcess({TAVRIX_CLI, "read", "--pictures", song});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("not a folder"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+// The command line of tavrix: its commands, their options and their help.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+
+#include "cli/cli_host.h"
+#include "cli/terminal_form.h"
+#include "linux/console_ui.h"
+
+namespace tavrix::cli {
+
+namespace {
+
+constexpr const char* kReadFooter =
+    "Without FILE, reads the bundled demo file.\n"
+    "--json prints JSON Lines: one object a line, one line a file, in the order given.\n"
+    "--pictures writes each filled picture slot as DIR/slot-NN.png for one file; with several\n"
+    "files as DIR/STEM-slot-NN.png, STEM being the file's name without its folder and last\n"
+    "extension, and when two of the files share a stem every name starts with the file's place\n"
+    "on the command line: DIR/2-STEM-slot-NN.png.\n"
+    "A file whose ID3v2 tag is not version 3, or uses unsynchronisation, shows why nothing\n"
+    "but its tag header was read.";
+
+constexpr const char* kSaveFooter =
+    "Reads FILE first, unless --no-read, then puts the given fields and saves the ID3v1.1 tag.\n"
+    "--genre takes a name of the genre table (\"Rock\"), its number (\"17\") or \"(17)\".\n"
+    "A value the tag cannot hold as given is written as the control writes it, with a warning\n"
+    "on standard error: a genre outside the table (255), a track outside 1 to 255 (0), text\n"
+    "beyond its field's width (cut), characters outside the code page (\"?\").\n"
+    "A file whose ID3v2 tag stops the read before its ID3v1 tag is refused and left as it was;\n"
+    "--no-read saves it with the given fields alone.";
+
+constexpr const char* kDispatchFooter =
+    "Reads one request a line from standard input and prints one JSON line for each:\n"
+    "  get NAME | put NAME VALUE | putref NAME PICTUREFILE|empty|nothing\n"
+    "  call NAME [ARG...] | mode design|run | init | save-form FILE\n"
+    "  load-form FILE | resize WIDTH HEIGHT   (values in JSON)";
+
+// Runs a command on a platform whose modal forms show in this terminal; a
+// runtime error that the command leaves is printed without a file name.
+int onPlatform(const std::function<int(linux_platform::LinuxPlatform&)>& command) {
+    try {
+        linux_platform::LinuxPlatform platform;
+        platform.console().setFormPresenter([](const AboutForm& form) {
+            runFormInTerminal(form, STDIN_FILENO, std::cout, isatty(STDOUT_FILENO) == 1);
+        });
+        return command(platform);
+    } catch (const RuntimeError& e) {
+        printRuntimeError(std::cerr, e);
+        return kFailed;
+    }
+}
+
+// "tavrix read: --json excludes --summary", then where the usage is.
+std::string failureMessage(const CLI::App* app, const CLI::Error& e) {
+    std::string name = app->get_name();
+    for (const CLI::App* sub = app; !sub->get_subcommands().empty();) {
+        sub = sub->get_subcommands().front();
+        name += " " + sub->get_name();
+    }
+    return name + ": " + e.what() + "\nRun '" + name + " --help' for the usage.\n";
+}
+
+}  // namespace
+
+int runCommandLine(int argc, const char* const* argv) {
+    CLI::App app("tavrix: the command-line host of the Tavrix control, which reads the tags of MP3 files\n"
+                 "and saves their ID3v1.1 tag.",
+                 "tavrix");
+    app.set_version_flag("--version", "tavrix " TAVRIX_VERSION);
+    app.footer("Without a command, tavrix reads its demo file. 'tavrix COMMAND --help' shows a command's options.");
+    app.require_subcommand(0, 1);
+    app.failure_message(failureMessage);
+
+    std::function<int(linux_platform::LinuxPlatform&)> command;
+
+    ReadOptions read;
+    CLI::App* readApp = app.add_subcommand("read", "Reads each FILE and lists its properties, frames and pictures");
+    CLI::Option* json = readApp->add_flag("--json", read.json, "Print one JSON object a line, one line a file");
+    CLI::Option* summary =
+        readApp->add_flag("--summary", read.summary, "Read as a batch host; print one line: files read, failed");
+    readApp->add_flag_callback("--no-trim", [&] { read.trim = false; }, "Keep the blanks and NULs around the ID3v1 fields");
+    CLI::Option* pictures =
+        readApp->add_option("--pictures", read.picturesDir, "Also write each filled picture slot to DIR")
+            ->type_name("DIR")
+            ->check(CLI::Validator(
+                [](const std::string& dir) {
+                    std::error_code ec;
+                    const bool file = std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec);
+                    return file ? dir + " is a file, not a folder" : std::string();
+                },
+                ""));
+    readApp->add_option("FILE", read.files, "MP3 files to read")->type_name("");
+    summary->excludes(json);
+    summary->excludes(pictures);
+    readApp->footer(kReadFooter);
+    readApp->callback([&] {
+        command = [&](linux_platform::LinuxPlatform& platform) { return readCommand(platform, read); };
+    });
+
+    SaveOptions save;
+    int track = 0;
+    CLI::App* saveApp = app.add_subcommand("save", "Saves the ID3v1.1 tag of FILE");
+    saveApp->add_option("FILE", save.file, "The MP3 file to save")->required()->type_name("");
+    saveApp->add_option("--song", save.song, "Song")->type_name("S");
+    saveApp->add_option("--artist", save.artist, "Artist")->type_name("S");
+    saveApp->add_option("--album", save.album, "Album")->type_name("S");
+    saveApp->add_option("--year", save.year, "Year")->type_name("S");
+    saveApp->add_option("--comment", save.comment, "Comment")->type_name("S");
+    saveApp->add_option("--genre", save.genre, "Genre: a name, a number of the genre table or (N)")->type_name("S");
+    CLI::Option* trackOption =
+        saveApp->add_option("--track", track, "Track number; 0 for none")->type_name("N")->check(CLI::Range(-32768, 32767).description(""));
+    saveApp->add_flag_callback("--no-read", [&] { save.readFirst = false; }, "Save the given fields without reading FILE first");
+    saveApp->footer(kSaveFooter);
+    saveApp->callback([&] {
+        if (trackOption->count() > 0) save.track = static_cast<Integer>(track);
+        command = [&](linux_platform::LinuxPlatform& platform) { return saveCommand(platform, save); };
+    });
+
+    std::string tconText;
+    CLI::App* tconApp = app.add_subcommand("tcon", "Prints DecodeTCON of TEXT, e.g. (17)(RX) as RockRemix");
+    tconApp->add_option("TEXT", tconText, "The text of a TCON frame")->required()->type_name("");
+    tconApp->callback([&] {
+        command = [&](linux_platform::LinuxPlatform& platform) { return tconCommand(platform, tconText); };
+    });
+
+    CLI::App* typelibApp = app.add_subcommand("typelib", "Prints the type library as IDL");
+    typelibApp->callback([&] { command = [](linux_platform::LinuxPlatform&) { return typelibCommand(); }; });
+
+    std::optional<std::string> pngFile;
+    CLI::App* aboutApp = app.add_subcommand("about", "Shows the About box in the terminal, or draws it to a PNG");
+    aboutApp->add_option("--png", pngFile, "Draw the About box to FILE instead")->type_name("FILE");
+    aboutApp->callback([&] {
+        command = [&](linux_platform::LinuxPlatform& platform) { return aboutCommand(platform, pngFile); };
+    });
+
+    bool design = false;
+    CLI::App* dispatchApp =
+        app.add_subcommand("dispatch", "Drives one control as a scripting host drives it, by requests on stdin");
+    dispatchApp->add_flag("--design", design, "Start in design mode");
+    dispatchApp->footer(kDispatchFooter);
+    dispatchApp->callback([&] {
+        command = [&](linux_platform::LinuxPlatform& platform) { return dispatchCommand(platform, design); };
+    });
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and the version go to standard output with status 0.
+        return app.exit(e) == 0 ? kOk : kUsage;
+    }
+    if (!command) command = [&](linux_platform::LinuxPlatform& platform) { return readCommand(platform, read); };
+    return onPlatform(command);
+}
+
+}  // namespace tavrix::cli
