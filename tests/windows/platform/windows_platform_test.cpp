@@ -13,6 +13,7 @@
 #include "platform_test_support.h"
 #include "scratch_folder.h"
 #include "support/number_texts.h"
+#include "support/picture_files.h"
 #include "windows/ansi_code_page.h"
 #include "windows/com_component_registry.h"
 #include "windows/ole_picture.h"
@@ -28,6 +29,7 @@ using windows_platform::ComComponentRegistry;
 using windows_platform::OlePictureLoader;
 using windows_platform::olePictureOf;
 using windows_platform::Win32FileAccess;
+using Bytes = std::vector<std::uint8_t>;
 
 struct Rgba {
     int r, g, b, a;
@@ -80,6 +82,39 @@ TEST_F(OlePictures, BitmapsGifsAndJpegsLoadWithTheirSizesAndPixels) {
             EXPECT_NEAR(p.b, 0, c.tolerance);
             EXPECT_EQ(p.a, 255);
         }
+    }
+}
+
+// Icons, cursors and metafiles, built byte by byte by the tests' helpers.
+TEST_F(OlePictures, IconsCursorsAndMetafilesLoadAsTheirKinds) {
+    ScratchFolder dir;
+    const struct {
+        const char16_t* name;
+        Bytes bytes;
+        PictureKind kind;
+        int width, height;
+        int himetricWidth, himetricHeight;
+    } cases[] = {
+        {u"i.ico", iconFile(1, 4, 3), PictureKind::Icon, 4, 3, 106, 79},
+        {u"c.cur", iconFile(2, 4, 3), PictureKind::Icon, 4, 3, 106, 79},
+        // 200 x 100 units at 1440 units per inch: 352.8 x 176.4 HIMETRIC, 13.3 x 6.7 pixels.
+        {u"m.wmf", metafile(), PictureKind::Metafile, 13, 7, 353, 176},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(c.name));
+        writeWhole(dir.file(c.name), c.bytes);
+        const PictureRef picture = loader.loadPicture(dir.file(c.name));
+        EXPECT_EQ(picture->kind(), c.kind);
+        EXPECT_EQ(picture->widthHimetric(), c.himetricWidth);
+        EXPECT_EQ(picture->heightHimetric(), c.himetricHeight);
+        EXPECT_EQ(picture->widthPixels(), c.width);
+        EXPECT_EQ(picture->heightPixels(), c.height);
+        const auto rgba = picture->rgbaPixels();
+        ASSERT_EQ(rgba.size(), static_cast<std::size_t>(c.width * c.height * 4));
+        const Rgba middle = pixelAt(rgba, c.width, c.width / 2, c.height / 2);
+        EXPECT_EQ(middle.r, 255);
+        EXPECT_EQ(middle.g, 0);
+        EXPECT_EQ(middle.a, 255);
     }
 }
 
