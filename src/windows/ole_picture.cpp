@@ -181,4 +181,48 @@ PictureRef emptyOlePicture() {
     return picture;
 }
 
+PictureRef asOlePicture(const PictureRef& picture) {
+    if (!picture || olePictureOf(*picture)) return picture;
+    if (picture->isEmpty()) return emptyOlePicture();
+    const std::int32_t width = picture->widthPixels();
+    const std::int32_t height = picture->heightPixels();
+    const std::vector<std::uint8_t> rgba = picture->rgbaPixels();
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        raise(err::InvalidPicture);
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) raise(err::OutOfMemory);
+    auto* bgra = static_cast<std::uint8_t*>(bits);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        bgra[i + 0] = rgba[i + 2];
+        bgra[i + 1] = rgba[i + 1];
+        bgra[i + 2] = rgba[i + 0];
+        bgra[i + 3] = 0;
+    }
+    PICTDESC description{};
+    description.cbSizeofstruct = sizeof description;
+    description.picType = PICTYPE_BITMAP;
+    description.bmp.hbitmap = bitmap;
+    IPictureDisp* dispatch = nullptr;
+    // The picture owns the bitmap from here on.
+    const HRESULT hr =
+        OleCreatePictureIndirect(&description, IID_IPictureDisp, TRUE, reinterpret_cast<void**>(&dispatch));
+    if (FAILED(hr)) {
+        DeleteObject(bitmap);
+        raise(errorNumberOfHresult(hr));
+    }
+    PictureRef made = pictureFromOle(dispatch);
+    dispatch->Release();
+    return made;
+}
+
 }  // namespace tavrix::windows_platform

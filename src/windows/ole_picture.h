@@ -46,4 +46,10 @@ PictureRef pictureFromOle(IUnknown* object);
 // A new picture object of type none, the empty picture.
 PictureRef emptyOlePicture();
 
+// The picture as an OLE picture, for a host that is handed its IPictureDisp:
+// an OLE picture as it is, the empty picture as one of type none, any other
+// picture (the control's drawings, a picture kept as pixels) as a new bitmap
+// of its pixels, opaque. Null stays null.
+PictureRef asOlePicture(const PictureRef& picture);
+
 }  // namespace tavrix::windows_platform

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/rgba_picture.h"
 #include "base/variant.h"
 #include "platform_test_support.h"
 #include "scratch_folder.h"
@@ -182,6 +183,26 @@ TEST_F(OlePictures, AnOlePictureFromElsewhereIsTakenAsItIs) {
                   windows_platform::pictureFromOle(notAPicture);
               }),
               err::TypeMismatch);
+}
+
+TEST_F(OlePictures, APictureOfPixelsBecomesAnOleBitmapOfTheSamePixels) {
+    // Red, green, blue, and a half-transparent white that the bitmap keeps opaque.
+    const std::vector<std::uint8_t> pixels{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    const PictureRef drawn = std::make_shared<const RgbaPicture>(PictureKind::Bitmap, 2, 2, pixels);
+    const PictureRef ole = windows_platform::asOlePicture(drawn);
+    ASSERT_NE(olePictureOf(*ole), nullptr);
+    EXPECT_EQ(ole->kind(), PictureKind::Bitmap);
+    EXPECT_EQ(ole->widthPixels(), 2);
+    EXPECT_EQ(ole->heightHimetric(), 53);
+    std::vector<std::uint8_t> opaque = pixels;
+    opaque[15] = 255;
+    EXPECT_EQ(ole->rgbaPixels(), opaque);
+
+    EXPECT_EQ(windows_platform::asOlePicture(ole), ole) << "an OLE picture stays itself";
+    const PictureRef empty = windows_platform::asOlePicture(makeEmptyPicture());
+    ASSERT_NE(olePictureOf(*empty), nullptr);
+    EXPECT_TRUE(empty->isEmpty());
+    EXPECT_EQ(windows_platform::asOlePicture(nullptr), nullptr);
 }
 
 // The outside decoder, created by its program identifier for each picture.
