@@ -21,9 +21,33 @@ constexpr wchar_t kWindowClass[] = L"TavrixFormWindow";
 // manager sends for Enter and Escape.
 constexpr int kFirstControlId = 100;
 
-constexpr DWORD kFrameStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-// A tool window has a small title bar and no button on the task bar.
-constexpr DWORD kFrameExStyle = WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
+struct Frame {
+    DWORD style;
+    DWORD exStyle;
+};
+
+Frame frameOf(const AboutForm& form) {
+    Frame frame{WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT};
+    switch (form.border) {
+        case FormBorder::FixedToolWindow:
+            // A small title bar with only the close box, and no button on
+            // the task bar; no thick frame, so no resizing.
+            frame.exStyle |= WS_EX_TOOLWINDOW;
+            break;
+    }
+    if (form.minButton) frame.style |= WS_MINIMIZEBOX;
+    if (form.maxButton) frame.style |= WS_MAXIMIZEBOX;
+    if (form.showInTaskbar) frame.exStyle |= WS_EX_APPWINDOW;
+    return frame;
+}
+
+POINT startPosition(const AboutForm& form, int width, int height) {
+    switch (form.startPosition) {
+        case StartPosition::CenterScreen:
+            return {(GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2};
+    }
+    return {0, 0};
+}
 
 // The font of the controls that name none: the classic dialog font, whose
 // narrow letters the labels' sizes were made for.
@@ -159,14 +183,14 @@ public:
 private:
     void create(HWND owner) {
         back_.reset(CreateSolidBrush(colorRef(form_.backColour)));
-        RECT frame{0, 0, pixels(form_.clientWidth), pixels(form_.clientHeight)};
-        AdjustWindowRectEx(&frame, kFrameStyle, FALSE, kFrameExStyle);
-        const int width = frame.right - frame.left;
-        const int height = frame.bottom - frame.top;
-        const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-        const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+        const Frame frame = frameOf(form_);
+        RECT outer{0, 0, pixels(form_.clientWidth), pixels(form_.clientHeight)};
+        AdjustWindowRectEx(&outer, frame.style, FALSE, frame.exStyle);
+        const int width = outer.right - outer.left;
+        const int height = outer.bottom - outer.top;
+        const POINT at = startPosition(form_, width, height);
         const std::wstring caption = toWide(form_.caption);
-        CreateWindowExW(kFrameExStyle, kWindowClass, caption.c_str(), kFrameStyle, left, top, width, height, owner,
+        CreateWindowExW(frame.exStyle, kWindowClass, caption.c_str(), frame.style, at.x, at.y, width, height, owner,
                         nullptr, module_, this);
         if (!window_) raise(err::OutOfMemory);
 
@@ -324,8 +348,6 @@ private:
                 FillRect(reinterpret_cast<HDC>(w), &client, back_.get());
                 return 1;
             }
-            case WM_PRINTCLIENT:
-                return 0;
             case WM_CTLCOLORSTATIC: {
                 const std::size_t index = indexOf(reinterpret_cast<HWND>(l));
                 if (index == form_.controls.size()) break;
