@@ -126,9 +126,11 @@ HWND showAbout(Tavrix& control, std::function<void(HWND)> steps) {
     user = std::move(steps);
     showAboutReturned = false;
     lastBox = nullptr;
-    SetTimer(nullptr, 0, 10, play);
+    const UINT_PTR playTimer = SetTimer(nullptr, 0, 10, play);
     control.ShowAbout();
     showAboutReturned = true;
+    // Neither may fire in a later test's box.
+    KillTimer(nullptr, playTimer);
     KillTimer(nullptr, giveUpTimer);
     user = nullptr;
     EXPECT_NE(lastBox, nullptr) << "the box was shown";
