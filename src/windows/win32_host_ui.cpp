@@ -4,6 +4,7 @@
 
 #include "base/runtime_error.h"
 #include "windows/ansi_text.h"
+#include "windows/form_window.h"
 
 namespace tavrix::windows_platform {
 
@@ -25,6 +26,6 @@ void Win32HostUI::doEvents() {
     }
 }
 
-void Win32HostUI::showModal(const AboutForm&) { raise(err::InvalidProcedureCall); }
+void Win32HostUI::showModal(const AboutForm& form) { showFormModal(form); }
 
 }  // namespace tavrix::windows_platform

@@ -11,8 +11,8 @@ public:
     // Dispatches every message waiting in the thread's queue. A WM_QUIT is
     // left for the host's own message loop, which ends on it.
     void doEvents() override;
-    // Raises error 5: the About box's dialog window is made by the layer
-    // that embeds the control in its container, which brings its own.
+    // A modal dialog window of the form's own, on the calling thread; it
+    // returns once the window has closed.
     void showModal(const AboutForm& form) override;
 };
 
