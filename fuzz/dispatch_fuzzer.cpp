@@ -5,13 +5,15 @@
 #include <string>
 
 #include "cli/cli_host.h"
+#include "cli/linux_host.h"
 #include "fuzz/fuzz_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static tavrix::fuzz::FuzzPlatform fuzz;
+    static tavrix::cli::LinuxHostPlatform host(fuzz.platform);
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::ostringstream out;
-    tavrix::cli::runDispatchSession(fuzz.platform, in, out, (size & 1) != 0);
+    tavrix::cli::runDispatchSession(host, in, out, (size & 1) != 0);
     tavrix::fuzz::requireEmptyTempDir();
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "linux/native_names.h"
 
 namespace tavrix::cli {
 
@@ -17,6 +16,9 @@ void printFileError(std::ostream& out, const std::string& file, const RuntimeErr
     printRuntimeError(out, e);
 }
 
-Text fileNameText(const std::string& file) { return linux_platform::textOfNativeName(file); }
+void writePng(HostPlatform& host, const Picture& picture, const Text& path) {
+    const std::vector<std::uint8_t> png = host.png().encode(picture);
+    host.platform().files.openForWriting(path)->writeAt(0, png);
+}
 
 }  // namespace tavrix::cli

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/host_platform.h"
 #include "control/tavrix.h"
-#include "linux/linux_platform.h"
 
 namespace tavrix::cli {
 
@@ -41,10 +41,6 @@ void printRuntimeError(std::ostream& out, const RuntimeError& e);
 // The same for an error on one file: "FILE: Error N: text (detail)".
 void printFileError(std::ostream& out, const std::string& file, const RuntimeError& e);
 
-// A file name from the command line as the control holds it: the bytes of a
-// name that is not UTF-8 come back unchanged in the platform's file access.
-Text fileNameText(const std::string& file);
-
 struct ReadOptions {
     bool json = false;
     bool summary = false;
@@ -60,19 +56,24 @@ struct SaveOptions {
     std::optional<Integer> track;
 };
 
-int readCommand(linux_platform::LinuxPlatform& platform, const ReadOptions& options);
-int saveCommand(linux_platform::LinuxPlatform& platform, const SaveOptions& options);
-int tconCommand(linux_platform::LinuxPlatform& platform, const std::string& text);
+int readCommand(HostPlatform& host, const ReadOptions& options);
+int saveCommand(HostPlatform& host, const SaveOptions& options);
+int tconCommand(HostPlatform& host, const std::string& text);
 int typelibCommand();
 // Shows the About box, or draws it to pngFile when one is given.
-int aboutCommand(linux_platform::LinuxPlatform& platform, const std::optional<std::string>& pngFile);
-int dispatchCommand(linux_platform::LinuxPlatform& platform, bool design);
+int aboutCommand(HostPlatform& host, const std::optional<std::string>& pngFile);
+int dispatchCommand(HostPlatform& host, bool design);
 
 // Drives one control through the dispatch adapter from request lines, one
 // JSON line out per request, as `tavrix dispatch` does.
-void runDispatchSession(Platform& platform, std::istream& in, std::ostream& out, bool runTime);
+void runDispatchSession(HostPlatform& host, std::istream& in, std::ostream& out, bool runTime);
 
-// Parses the command line and runs its command; returns the exit status.
-int runCommandLine(int argc, const char* const* argv);
+// Writes the picture as a PNG file at path, replacing any file there.
+void writePng(HostPlatform& host, const Picture& picture, const Text& path);
+
+// Parses the command line (UTF-8 arguments, or the system's own bytes) and
+// runs its command on the platform that makeHost makes; returns the exit
+// status.
+int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost);
 
 }  // namespace tavrix::cli

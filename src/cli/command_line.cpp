@@ -1,14 +1,11 @@
 // The command line of tavrix: its commands, their options and their help.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 
 #include "cli/cli_host.h"
-#include "cli/terminal_form.h"
-#include "linux/console_ui.h"
+#include "cli/picture_report.h"
 
 namespace tavrix::cli {
 
@@ -39,15 +36,12 @@ constexpr const char* kDispatchFooter =
     "  call NAME [ARG...] | mode design|run | init | save-form FILE\n"
     "  load-form FILE | resize WIDTH HEIGHT   (values in JSON)";
 
-// Runs a command on a platform whose modal forms show in this terminal; a
-// runtime error that the command leaves is printed without a file name.
-int onPlatform(const std::function<int(linux_platform::LinuxPlatform&)>& command) {
+// Runs a command on the host's platform; a runtime error that the command
+// leaves is printed without a file name.
+int onPlatform(HostPlatformMaker makeHost, const std::function<int(HostPlatform&)>& command) {
     try {
-        linux_platform::LinuxPlatform platform;
-        platform.console().setFormPresenter([](const AboutForm& form) {
-            runFormInTerminal(form, STDIN_FILENO, std::cout, isatty(STDOUT_FILENO) == 1);
-        });
-        return command(platform);
+        const std::unique_ptr<HostPlatform> host = makeHost();
+        return command(*host);
     } catch (const RuntimeError& e) {
         printRuntimeError(std::cerr, e);
         return kFailed;
@@ -66,7 +60,7 @@ std::string failureMessage(const CLI::App* app, const CLI::Error& e) {
 
 }  // namespace
 
-int runCommandLine(int argc, const char* const* argv) {
+int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost) {
     CLI::App app("tavrix: the command-line host of the Tavrix control, which reads the tags of MP3 files\n"
                  "and saves their ID3v1.1 tag.",
                  "tavrix");
@@ -75,7 +69,7 @@ int runCommandLine(int argc, const char* const* argv) {
     app.require_subcommand(0, 1);
     app.failure_message(failureMessage);
 
-    std::function<int(linux_platform::LinuxPlatform&)> command;
+    std::function<int(HostPlatform&)> command;
 
     ReadOptions read;
     CLI::App* readApp = app.add_subcommand("read", "Reads each FILE and lists its properties, frames and pictures");
@@ -89,7 +83,8 @@ int runCommandLine(int argc, const char* const* argv) {
             ->check(CLI::Validator(
                 [](const std::string& dir) {
                     std::error_code ec;
-                    const bool file = std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec);
+                    const std::filesystem::path path = pathOfArgument(dir);
+                    const bool file = std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
                     return file ? dir + " is a file, not a folder" : std::string();
                 },
                 ""));
@@ -98,7 +93,7 @@ int runCommandLine(int argc, const char* const* argv) {
     summary->excludes(pictures);
     readApp->footer(kReadFooter);
     readApp->callback([&] {
-        command = [&](linux_platform::LinuxPlatform& platform) { return readCommand(platform, read); };
+        command = [&](HostPlatform& platform) { return readCommand(platform, read); };
     });
 
     SaveOptions save;
@@ -117,24 +112,24 @@ int runCommandLine(int argc, const char* const* argv) {
     saveApp->footer(kSaveFooter);
     saveApp->callback([&] {
         if (trackOption->count() > 0) save.track = static_cast<Integer>(track);
-        command = [&](linux_platform::LinuxPlatform& platform) { return saveCommand(platform, save); };
+        command = [&](HostPlatform& platform) { return saveCommand(platform, save); };
     });
 
     std::string tconText;
     CLI::App* tconApp = app.add_subcommand("tcon", "Prints DecodeTCON of TEXT, e.g. (17)(RX) as RockRemix");
     tconApp->add_option("TEXT", tconText, "The text of a TCON frame")->required()->type_name("");
     tconApp->callback([&] {
-        command = [&](linux_platform::LinuxPlatform& platform) { return tconCommand(platform, tconText); };
+        command = [&](HostPlatform& platform) { return tconCommand(platform, tconText); };
     });
 
     CLI::App* typelibApp = app.add_subcommand("typelib", "Prints the type library as IDL");
-    typelibApp->callback([&] { command = [](linux_platform::LinuxPlatform&) { return typelibCommand(); }; });
+    typelibApp->callback([&] { command = [](HostPlatform&) { return typelibCommand(); }; });
 
     std::optional<std::string> pngFile;
     CLI::App* aboutApp = app.add_subcommand("about", "Shows the About box in the terminal, or draws it to a PNG");
     aboutApp->add_option("--png", pngFile, "Draw the About box to FILE instead")->type_name("FILE");
     aboutApp->callback([&] {
-        command = [&](linux_platform::LinuxPlatform& platform) { return aboutCommand(platform, pngFile); };
+        command = [&](HostPlatform& platform) { return aboutCommand(platform, pngFile); };
     });
 
     bool design = false;
@@ -143,7 +138,7 @@ int runCommandLine(int argc, const char* const* argv) {
     dispatchApp->add_flag("--design", design, "Start in design mode");
     dispatchApp->footer(kDispatchFooter);
     dispatchApp->callback([&] {
-        command = [&](linux_platform::LinuxPlatform& platform) { return dispatchCommand(platform, design); };
+        command = [&](HostPlatform& platform) { return dispatchCommand(platform, design); };
     });
 
     try {
@@ -152,8 +147,8 @@ int runCommandLine(int argc, const char* const* argv) {
         // Help and the version go to standard output with status 0.
         return app.exit(e) == 0 ? kOk : kUsage;
     }
-    if (!command) command = [&](linux_platform::LinuxPlatform& platform) { return readCommand(platform, read); };
-    return onPlatform(command);
+    if (!command) command = [&](HostPlatform& platform) { return readCommand(platform, read); };
+    return onPlatform(makeHost, command);
 }
 
 }  // namespace tavrix::cli

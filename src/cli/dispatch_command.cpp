@@ -10,7 +10,7 @@
 #include "automation/tavrix_dispatch.h"
 #include "cli/cli_host.h"
 #include "cli/dispatch_values.h"
-#include "linux/json_form_bag.h"
+#include "cli/json_form_bag.h"
 
 namespace tavrix::cli {
 
@@ -134,8 +134,8 @@ Variant scriptValue(const Json& json) {
 
 class Session {
 public:
-    Session(Platform& platform, std::ostream& out, bool runTime)
-        : platform_(platform), out_(out), container_(out, runTime), events_(out) {
+    Session(HostPlatform& host, std::ostream& out, bool runTime)
+        : host_(host), platform_(host.platform()), out_(out), container_(out, runTime), events_(out) {
         hosted_ = newControl();
         hosted_.control->InitProperties();
         container_.onResize = [this] { hosted_.control->Resize(); };
@@ -201,7 +201,7 @@ private:
     Variant pictureArgument(const std::string& what) {
         if (what == "nothing") return ObjectRef::nothing();
         if (what == "empty") return ObjectRef::of(platform_.pictureLoader.loadPicture(Text()));
-        return ObjectRef::of(platform_.pictureLoader.loadPicture(fileNameText(what)));
+        return ObjectRef::of(platform_.pictureLoader.loadPicture(host_.fileNameOf(what)));
     }
 
     void handle(const std::string& request) {
@@ -238,13 +238,13 @@ private:
             printLine(out_, {{"Ok", "init"}});
         } else if (verb == "save-form") {
             if (rest.empty()) throw Malformed("usage: save-form FILE");
-            linux_platform::JsonFormBag bag;
+            JsonFormBag bag(host_.png());
             hosted_.control->WriteProperties(bag);
-            bag.save(platform_.files, fileNameText(rest));
+            bag.save(platform_.files, host_.fileNameOf(rest));
             printLine(out_, {{"Ok", "save-form " + rest}});
         } else if (verb == "load-form") {
             if (rest.empty()) throw Malformed("usage: load-form FILE");
-            auto bag = linux_platform::JsonFormBag::load(platform_.files, fileNameText(rest));
+            auto bag = JsonFormBag::load(platform_.files, host_.fileNameOf(rest), host_.png());
             Hosted loaded = newControl();
             loaded.control->ReadProperties(bag);
             std::swap(hosted_, loaded);
@@ -264,6 +264,7 @@ private:
         }
     }
 
+    HostPlatform& host_;
     Platform& platform_;
     std::ostream& out_;
     ScriptContainer container_;
@@ -273,13 +274,13 @@ private:
 
 }  // namespace
 
-int dispatchCommand(linux_platform::LinuxPlatform& platform, bool design) {
-    runDispatchSession(platform.platform(), std::cin, std::cout, !design);
+int dispatchCommand(HostPlatform& host, bool design) {
+    runDispatchSession(host, std::cin, std::cout, !design);
     return kOk;
 }
 
-void runDispatchSession(Platform& platform, std::istream& in, std::ostream& out, bool runTime) {
-    Session session(platform, out, runTime);
+void runDispatchSession(HostPlatform& host, std::istream& in, std::ostream& out, bool runTime) {
+    Session session(host, out, runTime);
     session.run(in);
 }
 

@@ -6,7 +6,6 @@
 
 #include "cli/cli_host.h"
 #include "cli/file_report.h"
-#include "linux/png_export.h"
 
 namespace tavrix::cli {
 
@@ -14,6 +13,11 @@ namespace {
 constexpr Integer kLastSlot = 20;
 
 bool holdsPicture(const PictureRef& picture) { return picture && !picture->isEmpty(); }
+
+std::string argumentOfPath(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 }  // namespace
 
 void forEachFilledSlot(Tavrix& control,
@@ -44,10 +48,14 @@ void addPictures(Json& out, Tavrix& control, const ReadOutcome& outcome) {
     out["Messages"] = messages;
 }
 
+std::filesystem::path pathOfArgument(const std::string& argument) {
+    return std::filesystem::path(std::u8string(argument.begin(), argument.end()));
+}
+
 std::vector<std::string> picturePrefixesOf(const std::vector<std::string>& files) {
     if (files.size() == 1) return {""};
     std::vector<std::string> stems;
-    for (const std::string& file : files) stems.push_back(std::filesystem::path(file).stem().string());
+    for (const std::string& file : files) stems.push_back(argumentOfPath(pathOfArgument(file).stem()));
     const std::set<std::string> distinct(stems.begin(), stems.end());
     std::vector<std::string> prefixes;
     for (std::size_t i = 0; i < stems.size(); ++i)
@@ -55,15 +63,16 @@ std::vector<std::string> picturePrefixesOf(const std::vector<std::string>& files
     return prefixes;
 }
 
-void writeSlotPictures(Tavrix& control, const std::string& dir, const std::string& prefix) {
+void writeSlotPictures(HostPlatform& host, Tavrix& control, const std::string& dir, const std::string& prefix) {
+    const std::filesystem::path folder = pathOfArgument(dir);
     std::error_code ignored;
-    std::filesystem::create_directories(dir, ignored);
+    std::filesystem::create_directories(folder, ignored);
     forEachFilledSlot(control, [&](Integer slot, const PictureRef& picture, const Text&) {
         if (!holdsPicture(picture)) return;
         char name[16];
         std::snprintf(name, sizeof name, "slot-%02d.png", slot);
-        const std::filesystem::path path = std::filesystem::path(dir) / (prefix + name);
-        linux_platform::savePictureAsPng(*picture, fileNameText(path.string()));
+        const std::filesystem::path path = folder / pathOfArgument(prefix + name);
+        writePng(host, *picture, host.fileNameOf(argumentOfPath(path)));
     });
 }
 

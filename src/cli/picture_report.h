@@ -1,8 +1,10 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "cli/host_platform.h"
 #include "control/tavrix.h"
 
 namespace tavrix::cli {
@@ -19,9 +21,13 @@ void forEachFilledSlot(Tavrix& control,
 // every file when two of them share a stem, so that no two names meet.
 std::vector<std::string> picturePrefixesOf(const std::vector<std::string>& files);
 
+// A path of the command line, whose text is UTF-8 (or, on Linux, the bytes of
+// the name).
+std::filesystem::path pathOfArgument(const std::string& argument);
+
 // Writes each slot that holds a picture as dir/<prefix>slot-NN.png, creating
 // dir when it is missing; raises the platform's error for a file it cannot
 // write.
-void writeSlotPictures(Tavrix& control, const std::string& dir, const std::string& prefix);
+void writeSlotPictures(HostPlatform& host, Tavrix& control, const std::string& dir, const std::string& prefix);
 
 }  // namespace tavrix::cli

@@ -5,14 +5,13 @@
 #include "cli/picture_report.h"
 #include "cli/stop_reason.h"
 #include "cli/summary_read.h"
-#include "linux/console_ui.h"
 
 namespace tavrix::cli {
 
-int readCommand(linux_platform::LinuxPlatform& platform, const ReadOptions& options) {
+int readCommand(HostPlatform& host, const ReadOptions& options) {
     std::vector<std::string> files = options.files;
-    if (files.empty()) files.push_back(TAVRIX_DEMO_FILE);
-    if (options.summary) return summaryCommand(platform, files, options.trim);
+    if (files.empty()) files.push_back(host.demoFile());
+    if (options.summary) return summaryCommand(host, files, options.trim);
     const std::vector<std::string> picturePrefixes = picturePrefixesOf(files);
 
     RunTimeContainer container;
@@ -20,15 +19,15 @@ int readCommand(linux_platform::LinuxPlatform& platform, const ReadOptions& opti
     bool listed = false;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
-        Tavrix control(platform.platform());
+        Tavrix control(host.platform());
         control.setContainer(&container);
         EventRecorder events;
         control.advise(&events);
         control.InitProperties();
         control.put_Trim(toVBool(options.trim));
-        control.put_Filename(fileNameText(file));
+        control.put_Filename(host.fileNameOf(file));
         ReadOutcome outcome;
-        const auto& shown = platform.console().messages;
+        const auto& shown = host.messagesShown();
         const std::size_t shownBefore = shown.size();
         try {
             control.Read();
@@ -38,12 +37,12 @@ int readCommand(linux_platform::LinuxPlatform& platform, const ReadOptions& opti
         outcome.events = events.errors;
         outcome.messages.assign(shown.begin() + static_cast<std::ptrdiff_t>(shownBefore), shown.end());
         if (!outcome.error) {
-            if (const auto reason = stopReason(platform.platform().files, control.get_Filename(), outcome.events))
+            if (const auto reason = stopReason(host.platform().files, control.get_Filename(), outcome.events))
                 outcome.stopped = *reason + "; nothing after the tag header was read";
         }
         if (options.picturesDir) {
             try {
-                writeSlotPictures(control, *options.picturesDir, picturePrefixes[i]);
+                writeSlotPictures(host, control, *options.picturesDir, picturePrefixes[i]);
             } catch (const RuntimeError& e) {
                 anyFailed = true;
                 printFileError(std::cerr, file + ": pictures", e);

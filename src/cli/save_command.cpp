@@ -6,21 +6,21 @@
 
 namespace tavrix::cli {
 
-int saveCommand(linux_platform::LinuxPlatform& platform, const SaveOptions& options) {
+int saveCommand(HostPlatform& host, const SaveOptions& options) {
     const std::string& file = options.file;
     RunTimeContainer container;
-    Tavrix control(platform.platform());
+    Tavrix control(host.platform());
     control.setContainer(&container);
     EventRecorder events;
     control.advise(&events);
     control.InitProperties();
-    control.put_Filename(fileNameText(file));
+    control.put_Filename(host.fileNameOf(file));
     try {
         if (options.readFirst) {
             control.Read();
             // A Read that stopped at the tag header has left the ID3v1 fields
             // empty; saving them would wipe the tag the file holds.
-            if (const auto reason = stopReason(platform.platform().files, control.get_Filename(), events.errors)) {
+            if (const auto reason = stopReason(host.platform().files, control.get_Filename(), events.errors)) {
                 std::cerr << file << ": not saved: " << *reason
                           << "; Read stopped before the ID3v1 tag (save --no-read writes the given fields alone)\n";
                 return kFailed;

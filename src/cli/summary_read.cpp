@@ -47,11 +47,11 @@ struct SummaryTotals {
     long failed = 0;
 };
 
-SummaryTotals readSummary(linux_platform::LinuxPlatform& platform, const std::vector<std::string>& files,
+SummaryTotals readSummary(HostPlatform& host, const std::vector<std::string>& files,
                           bool trim) {
     // One control for the whole batch, created at run time without a form: no
     // container, so the property puts send no change notices.
-    Tavrix control(platform.platform());
+    Tavrix control(host.platform());
     control.InitProperties();
     control.put_Trim(toVBool(trim));
 
@@ -59,7 +59,7 @@ SummaryTotals readSummary(linux_platform::LinuxPlatform& platform, const std::ve
     volatile std::size_t taken = 0;
     for (const std::string& file : files) {
         try {
-            control.put_Filename(fileNameText(file));
+            control.put_Filename(host.fileNameOf(file));
             control.Read();
             taken = taken + takeEverything(control);
             ++totals.read;
@@ -73,8 +73,8 @@ SummaryTotals readSummary(linux_platform::LinuxPlatform& platform, const std::ve
 
 }  // namespace
 
-int summaryCommand(linux_platform::LinuxPlatform& platform, const std::vector<std::string>& files, bool trim) {
-    const SummaryTotals totals = readSummary(platform, files, trim);
+int summaryCommand(HostPlatform& host, const std::vector<std::string>& files, bool trim) {
+    const SummaryTotals totals = readSummary(host, files, trim);
     std::cout << totals.read << " files read, " << totals.failed << " failed\n";
     return totals.failed == 0 ? kOk : kFailed;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/linux_platform.h"
+#include "cli/host_platform.h"
 
 namespace tavrix::cli {
 
@@ -12,6 +12,6 @@ namespace tavrix::cli {
 // through its count and field methods, MCDI and every picture slot. A file
 // fails when Read or one of those calls raises; its error goes to stderr.
 // Prints "N files read, M failed"; the status is kFailed when any failed.
-int summaryCommand(linux_platform::LinuxPlatform& platform, const std::vector<std::string>& files, bool trim);
+int summaryCommand(HostPlatform& host, const std::vector<std::string>& files, bool trim);
 
 }  // namespace tavrix::cli

@@ -4,8 +4,8 @@
 
 namespace tavrix::cli {
 
-int tconCommand(linux_platform::LinuxPlatform& platform, const std::string& text) {
-    Tavrix control(platform.platform());
+int tconCommand(HostPlatform& host, const std::string& text) {
+    Tavrix control(host.platform());
     Text consumed = fromUtf8(text);
     std::cout << toUtf8(control.DecodeTCON(consumed)) << '\n';
     return kOk;

@@ -21,6 +21,9 @@ inline constexpr char kLinkKey = 'w';
 // logo blue.
 std::vector<std::string> renderFormText(const AboutForm& form, bool ansi);
 
+// The form's first control of that kind, or null.
+const FormControl* firstOf(const AboutForm& form, FormControlKind kind);
+
 // Shows the box on out and reads keys from the file descriptor until the
 // box is closed or the input ends. A terminal is put into single-key mode
 // meanwhile and restored afterwards.

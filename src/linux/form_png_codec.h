@@ -1,9 +1,7 @@
 #pragma once
-// Pictures as PNG images, for the form files and the rendered About box.
+// Pictures as PNG images, through the image library.
 #include <cstdint>
 #include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/picture.h"
@@ -18,9 +16,5 @@ std::vector<std::uint8_t> encodePng(std::int32_t width, std::int32_t height, std
 
 // A picture of the given kind from a PNG image; raises 481 for anything else.
 PictureRef decodePng(std::span<const std::uint8_t> png, PictureKind kind);
-
-std::string base64Encode(std::span<const std::uint8_t> bytes);
-// Raises 321 (invalid file format) for text that is not base64.
-std::vector<std::uint8_t> base64Decode(std::string_view text);
 
 }  // namespace tavrix::linux_platform

@@ -4,6 +4,7 @@
 
 #include "cli/cli_host.h"
 #include "cli/file_report.h"
+#include "linux/linux_platform.h"
 #include "support/process_runner.h"
 
 namespace tavrix::cli {

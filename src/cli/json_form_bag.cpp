@@ -1,13 +1,13 @@
-#include "linux/json_form_bag.h"
-#include "base/rgba_picture.h"
+#include "cli/json_form_bag.h"
 
 #include <nlohmann/json.hpp>
 
 #include <limits>
 
-#include "linux/form_png_codec.h"
+#include "base/rgba_picture.h"
+#include "cli/base64.h"
 
-namespace tavrix::linux_platform {
+namespace tavrix::cli {
 
 namespace {
 
@@ -20,16 +20,16 @@ constexpr int kVersion = 1;
     throw RuntimeError(err::InvalidFileFormat, standardErrorText(err::InvalidFileFormat) + ": " + why);
 }
 
-Json pictureToJson(const Picture& p) {
+Json pictureToJson(const Picture& p, const PngCodec& png) {
     Json out = {{"Kind", static_cast<int>(p.kind())}};
     if (p.isEmpty()) return out;
     out["Width"] = p.widthPixels();
     out["Height"] = p.heightPixels();
-    out["Png"] = base64Encode(encodePng(p));
+    out["Png"] = base64Encode(png.encode(p));
     return out;
 }
 
-PictureRef pictureFromJson(const Json& j) {
+PictureRef pictureFromJson(const Json& j, const PngCodec& codec) {
     if (!j.is_object() || !j.contains("Kind") || !j["Kind"].is_number_integer()) invalid("a picture needs its Kind");
     const int kind = j["Kind"].get<int>();
     if (kind < 0 || kind > 3) invalid("unknown picture kind " + std::to_string(kind));
@@ -37,7 +37,7 @@ PictureRef pictureFromJson(const Json& j) {
     if (!j.contains("Png") || !j["Png"].is_string()) invalid("a picture needs its Png image");
     const auto png = base64Decode(j["Png"].get<std::string>());
     try {
-        return decodePng(png, static_cast<PictureKind>(kind));
+        return codec.decode(png, static_cast<PictureKind>(kind));
     } catch (const RuntimeError&) {
         invalid("a picture's Png is no PNG image");
     }
@@ -50,7 +50,7 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-Json entryToJson(const Text& key, const Variant& value) {
+Json entryToJson(const Text& key, const Variant& value, const PngCodec& png) {
     Json out = {{"Key", toUtf8(key)}};
     std::visit(Overloaded{
                    [&](std::monostate) { out["Type"] = "empty"; },
@@ -69,7 +69,7 @@ Json entryToJson(const Text& key, const Variant& value) {
                        switch (o.kind) {
                            case ObjectRef::Kind::Nothing: out["Type"] = "nothing"; break;
                            case ObjectRef::Kind::Picture:
-                               out["Type"] = "picture", out["Value"] = pictureToJson(*o.picture);
+                               out["Type"] = "picture", out["Value"] = pictureToJson(*o.picture, png);
                                break;
                            case ObjectRef::Kind::Other: out["Type"] = "object"; break;
                        }
@@ -89,7 +89,7 @@ T integerValue(const Json& v, const std::string& type) {
     return static_cast<T>(n);
 }
 
-Variant valueFromJson(const Json& entry) {
+Variant valueFromJson(const Json& entry, const PngCodec& png) {
     const std::string type = entry["Type"].get<std::string>();
     const Json& v = entry.contains("Value") ? entry["Value"] : Json();
     if (type == "empty") return {};
@@ -107,7 +107,7 @@ Variant valueFromJson(const Json& entry) {
         if (!v.is_string()) invalid("string value must be a string");
         return fromUtf8(v.get<std::string>());
     }
-    if (type == "picture") return ObjectRef::of(pictureFromJson(v));
+    if (type == "picture") return ObjectRef::of(pictureFromJson(v, png));
     if (type == "nothing") return ObjectRef::nothing();
     if (type == "object") return ObjectRef::other();
     invalid("unknown type " + type);
@@ -115,19 +115,19 @@ Variant valueFromJson(const Json& entry) {
 
 }  // namespace
 
-JsonFormBag JsonFormBag::fromJson(std::string_view text) {
+JsonFormBag JsonFormBag::fromJson(std::string_view text, const PngCodec& png) {
     const Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) invalid("not JSON");
     if (!doc.is_object() || !doc.contains("Format") || !doc["Format"].is_string() || doc["Format"] != kFormat)
         invalid("not a Tavrix form file");
     if (!doc.contains("Version") || doc["Version"] != kVersion) invalid("unknown version");
     if (!doc.contains("Properties") || !doc["Properties"].is_array()) invalid("no Properties list");
-    JsonFormBag bag;
+    JsonFormBag bag(png);
     for (const Json& entry : doc["Properties"]) {
         if (!entry.is_object() || !entry.contains("Key") || !entry["Key"].is_string() || !entry.contains("Type") ||
             !entry["Type"].is_string())
             invalid("every property needs a Key and a Type");
-        bag.entries_.push_back({fromUtf8(entry["Key"].get<std::string>()), valueFromJson(entry), std::nullopt});
+        bag.entries_.push_back({fromUtf8(entry["Key"].get<std::string>()), valueFromJson(entry, png), std::nullopt});
     }
     return bag;
 }
@@ -138,18 +138,18 @@ std::string JsonFormBag::toJson() const {
     Json properties = Json::array();
     for (const Entry& e : entries_) {
         if (writes[e.key] == 1 && e.defaultValue && sameValue(e.value, *e.defaultValue)) continue;
-        properties.push_back(entryToJson(e.key, e.value));
+        properties.push_back(entryToJson(e.key, e.value, *png_));
     }
     const Json doc = {{"Format", kFormat}, {"Version", kVersion}, {"Properties", properties}};
     return doc.dump(2) + "\n";
 }
 
-JsonFormBag JsonFormBag::load(FileAccess& files, const Text& path) {
+JsonFormBag JsonFormBag::load(FileAccess& files, const Text& path, const PngCodec& png) {
     const auto file = files.openForReading(path);
     std::string text(static_cast<std::size_t>(file->length()), '\0');
     const std::size_t got = file->readAt(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
     text.resize(got);
-    return fromJson(text);
+    return fromJson(text, png);
 }
 
 void JsonFormBag::save(FileAccess& files, const Text& path) const {
@@ -170,4 +170,4 @@ void JsonFormBag::writeProperty(const Text& key, const Variant& value, const Var
     entries_.push_back({key, dereferenced(value), dereferenced(defaultValue)});
 }
 
-}  // namespace tavrix::linux_platform
+}  // namespace tavrix::cli

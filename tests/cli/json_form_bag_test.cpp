@@ -6,12 +6,13 @@
 
 #include "control/tavrix.h"
 #include "base/rgba_picture.h"
-#include "linux/form_png_codec.h"
-#include "linux/json_form_bag.h"
+#include "cli/base64.h"
+#include "cli/json_form_bag.h"
+#include "cli/linux_host.h"
 #include "support/fake_platform.h"
 #include "support/test_files.h"
 
-namespace tavrix::linux_platform {
+namespace tavrix::cli {
 namespace {
 
 PictureRef twoByOne() {
@@ -21,13 +22,15 @@ PictureRef twoByOne() {
 
 using test::errorOf;
 
+const LinuxPngCodec kPng;
+
 TEST(JsonFormBag, ValuesComeBackWithTheirTypesInOrder) {
-    JsonFormBag bag;
+    JsonFormBag bag(kPng);
     const Variant values[] = {Text(u"caf\u00e9.mp3"), Integer{-5},         Long{44100},
                               VariantBool{VTrue},     VariantBool{5},      ObjectRef::nothing(),
                               ObjectRef::of(makeEmptyPicture()),          ObjectRef::of(twoByOne())};
     for (const Variant& v : values) bag.writeProperty(u"K", v, Variant{});
-    JsonFormBag loaded = JsonFormBag::fromJson(bag.toJson());
+    JsonFormBag loaded = JsonFormBag::fromJson(bag.toJson(), kPng);
     for (const Variant& v : values) {
         const Variant got = loaded.readProperty(u"K", Text(u"default"));
         ASSERT_EQ(got.index(), v.index()) << bag.toJson();
@@ -49,7 +52,7 @@ TEST(JsonFormBag, ValuesComeBackWithTheirTypesInOrder) {
 }
 
 TEST(JsonFormBag, DefaultsAreLeftOutUnlessTheKeyRepeats) {
-    JsonFormBag bag;
+    JsonFormBag bag(kPng);
     bag.writeProperty(u"Artist", Text(), Text());
     bag.writeProperty(u"Frequency", Long{0}, Integer{0});
     bag.writeProperty(u"Track", Integer{3}, Integer{0});
@@ -79,7 +82,7 @@ TEST(JsonFormBag, FilesThatAreNoFormFilesAreRefused) {
         R"({"Format": "tavrix-form", "Version": 1, "Properties": [{"Key": "A", "Type": "picture", "Value": {"Kind": 1, "Png": "!!!!"}}]})",
         R"({"Format": "tavrix-form", "Version": 1, "Properties": [{"Key": "A", "Type": "picture", "Value": {"Kind": 1, "Png": "AAAA"}}]})",
     };
-    for (const char* text : bad) EXPECT_EQ(errorOf([&] { JsonFormBag::fromJson(text); }), err::InvalidFileFormat) << text;
+    for (const char* text : bad) EXPECT_EQ(errorOf([&] { JsonFormBag::fromJson(text, kPng); }), err::InvalidFileFormat) << text;
 }
 
 TEST(JsonFormBag, AControlSurvivesAFormFile) {
@@ -91,11 +94,11 @@ TEST(JsonFormBag, AControlSurvivesAFormFile) {
     control.put_Artist(u"Queen");
     control.put_Trim(VFalse);
     control.put_PictureID(25);
-    JsonFormBag saving;
+    JsonFormBag saving(kPng);
     control.WriteProperties(saving);
     saving.save(test.platform.files, path);
 
-    JsonFormBag loading = JsonFormBag::load(test.platform.files, path);
+    JsonFormBag loading = JsonFormBag::load(test.platform.files, path, kPng);
     Tavrix restored(test.platform);
     restored.ReadProperties(loading);
     EXPECT_EQ(restored.get_Artist(), u"Queen");
@@ -104,22 +107,22 @@ TEST(JsonFormBag, AControlSurvivesAFormFile) {
     ASSERT_NE(restored.state().StoredPicture, nullptr);
     EXPECT_TRUE(restored.state().StoredPicture->isEmpty());
 
-    EXPECT_EQ(errorOf([&] { JsonFormBag::load(test.platform.files, fromUtf8(dir.file("missing.json"))); }),
+    EXPECT_EQ(errorOf([&] { JsonFormBag::load(test.platform.files, fromUtf8(dir.file("missing.json")), kPng); }),
               err::FileNotFound);
     // Under a 16-bit key, a text and a too large number fail as a restore does.
     std::ofstream(dir.file("bad.json"))
         << R"({"Format": "tavrix-form", "Version": 1, "Properties": [{"Key": "Layer", "Type": "int32", "Value": 70000}]})";
-    JsonFormBag tooLarge = JsonFormBag::load(test.platform.files, fromUtf8(dir.file("bad.json")));
+    JsonFormBag tooLarge = JsonFormBag::load(test.platform.files, fromUtf8(dir.file("bad.json")), kPng);
     EXPECT_EQ(errorOf([&] { restored.ReadProperties(tooLarge); }), err::Overflow);
 }
 
 TEST(FormPngCodec, PixelsSurviveAndBase64IsStrict) {
     const PictureRef picture = twoByOne();
-    const auto png = encodePng(*picture);
-    const PictureRef back = decodePng(png, PictureKind::Icon);
+    const auto png = kPng.encode(*picture);
+    const PictureRef back = kPng.decode(png, PictureKind::Icon);
     EXPECT_EQ(back->kind(), PictureKind::Icon);
     EXPECT_EQ(back->rgbaPixels(), picture->rgbaPixels());
-    EXPECT_EQ(errorOf([] { encodePng(RgbaPicture()); }), err::InvalidPicture);
+    EXPECT_EQ(errorOf([] { kPng.encode(RgbaPicture()); }), err::InvalidPicture);
 
     const std::vector<std::uint8_t> bytes{0, 1, 2, 250, 251};
     EXPECT_EQ(base64Encode(bytes), "AAEC+vs=");
@@ -130,4 +133,4 @@ TEST(FormPngCodec, PixelsSurviveAndBase64IsStrict) {
 }
 
 }  // namespace
-}  // namespace tavrix::linux_platform
+}  // namespace tavrix::cli
