@@ -67,6 +67,8 @@ int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost
     app.set_version_flag("--version", "tavrix " TAVRIX_VERSION);
     app.footer("Without a command, tavrix reads its demo file. 'tavrix COMMAND --help' shows a command's options.");
     app.require_subcommand(0, 1);
+    // Options are spelt the same on every system, so that "/dir/file.mp3" is a file.
+    app.allow_windows_style_options(false);
     app.failure_message(failureMessage);
 
     std::function<int(HostPlatform&)> command;
