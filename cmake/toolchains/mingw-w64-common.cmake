@@ -26,3 +26,5 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-r
 # Header-only packages of the build machine that the cross builds may use.
 set(nlohmann_json_DIR ${CMAKE_CURRENT_LIST_DIR}/../cross-packages/nlohmann_json CACHE PATH
   "nlohmann_json for the cross build: the build machine's headers")
+set(CLI11_DIR ${CMAKE_CURRENT_LIST_DIR}/../cross-packages/CLI11 CACHE PATH
+  "CLI11 for the cross build: the build machine's headers")
