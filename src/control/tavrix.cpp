@@ -38,7 +38,11 @@ void Tavrix::Clear() { clearTagResults(s_); }
 void Tavrix::Read() {
     Clear();
     // The file closes when this scope ends, on every path.
-    const auto file = platform_.files.openForReading(s_.Filename);
+    const auto file = inContext([&] { return platform_.files.openForReading(s_.Filename); },
+                                [&] {
+        std::string context("Read: opening \"");
+        return context.append(toUtf8(s_.Filename)).append("\" for reading");
+    });
     FileBlocks blocks(*file);
     ReadContext ctx{s_, blocks, [this](Integer code) { raiseErrorEvent(code); },
                     [this, &blocks](std::int32_t size, std::int64_t dataPos) {
