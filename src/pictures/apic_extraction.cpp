@@ -29,8 +29,8 @@ void extractAttachedPicture(TavrixState& state, Platform& platform, FileBlocks& 
         const std::int64_t pictureLength = std::int64_t{size} - header.headerLength;
         // A frame smaller than its own header.
         if (pictureLength < 0)
-            raise(err::InvalidProcedureCall, place() + ": expected a frame of at least its " +
-                                                 byteCount(header.headerLength) + " header, found " + byteCount(size));
+            raise(err::InvalidProcedureCall, place() + ": expected a frame of at least its header's " +
+                                                 byteCount(header.headerLength) + ", found " + byteCount(size));
         const auto picture = file.bytesAt(dataPos + header.headerLength, pictureLength, "the picture data");
         inContext([&] { out->writeAt(0, picture); }, [&] {
             return place() + ": writing " + byteCount(pictureLength) + " of picture data to " +
