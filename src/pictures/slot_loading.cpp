@@ -15,8 +15,7 @@ namespace tavrix {
 namespace {
 // The slot of a picture type read from a file; error 340 names the type.
 PictureSlot& slotForType(TavrixState& state, Integer pictureType) {
-    if (pictureType < 0 || pictureType >= kPictureSlotCount)
-    {
+    if (pictureType < 0 || pictureType >= kPictureSlotCount) {
         std::string detail("picture slots: expected a picture type of 0 to ");
         detail.append(std::to_string(kPictureSlotCount - 1)).append(", found ").append(std::to_string(pictureType));
         raise(err::ControlArrayElementMissing, std::move(detail));

@@ -90,7 +90,11 @@ std::int64_t FileBlocks::find(std::int64_t position, std::uint8_t value, const c
     const std::int64_t startOffset = position - 1;
     const auto raiseNotFound = [&] {
         std::string detail = placeText(startOffset);
-        detail.append(": expected ").append(value == 0 ? "a zero byte" : "the byte " + std::to_string(value));
+        detail.append(": expected ");
+        if (value == 0)
+            detail.append("a zero byte");
+        else
+            detail.append("the byte ").append(std::to_string(value));
         detail.append(" ending ").append(what);
         if (placeIsFrame()) detail.append(" from byte ").append(std::to_string(startOffset)).append(" on");
         detail.append(", found none before the end of the file at byte ").append(std::to_string(length()));

@@ -49,8 +49,7 @@ Id3v1Record buildId3v1Record(TavrixState& s) {
 void saveTag(TavrixState& s, FileAccess& files) {
     const Id3v1Record record = buildId3v1Record(s);
     const auto name = [&] { return quotedName(toUtf8(s.Filename)); };
-    const auto file = inContext([&] { return files.openForUpdate(s.Filename); },
-                                [&] {
+    const auto file = inContext([&] { return files.openForUpdate(s.Filename); }, [&] {
         std::string context(kPhase);
         return context.append(": opening ").append(name()).append(" for reading and writing");
     });
