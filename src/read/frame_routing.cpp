@@ -74,10 +74,23 @@ std::string routingPlace(const FrameRecord& record) {
     return framePlace("frame routing", record.FrameID, frameHeaderOffset(record.DataPos));
 }
 
+// The raising paths stay out of line, so that the tests they follow stay as
+// small as they were.
+[[noreturn, gnu::cold, gnu::noinline]] void raiseNoEncodingByte(const FrameRecord& record) {
+    raise(err::InvalidProcedureCall, routingPlace(record) + ": expected an encoding byte, found an empty frame");
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void raiseNoZero(std::size_t searched, const FrameRecord* record,
+                                                        const char* what) {
+    std::string detail = record ? routingPlace(*record) : std::string("frame routing");
+    detail.append(": expected a zero byte ending ").append(what).append(" within ");
+    detail.append(byteCount(static_cast<std::int64_t>(searched))).append(", found none");
+    raise(err::InvalidProcedureCall, std::move(detail));
+}
+
 // The encoding byte; an empty frame has none to test.
 std::uint8_t encodingByte(const FrameRecord& record) {
-    if (record.Data.empty())
-        raise(err::InvalidProcedureCall, routingPlace(record) + ": expected an encoding byte, found an empty frame");
+    if (record.Data.empty()) raiseNoEncodingByte(record);
     return record.Data[0];
 }
 
@@ -97,12 +110,7 @@ Bytes afterFirstZero(Bytes s) {
 // and what the part holds name the place in the error's detail.
 Bytes beforeFirstZero(Bytes s, const FrameRecord* record, const char* what) {
     const std::size_t zero = firstZero(s);
-    if (zero == Text::npos) {
-        std::string detail = record ? routingPlace(*record) : std::string("frame routing");
-        detail.append(": expected a zero byte ending ").append(what).append(" within ").append(byteCount(
-            static_cast<std::int64_t>(s.size())));
-        raise(err::InvalidProcedureCall, detail.append(", found none"));
-    }
+    if (zero == Text::npos) raiseNoZero(s.size(), record, what);
     return s.first(zero);
 }
 

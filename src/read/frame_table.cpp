@@ -22,11 +22,10 @@ FrameTable scanFrameHeaders(ReadContext& ctx, std::int32_t tagSize, std::int64_t
     if (firstPosition > kFirstFramePosition &&
         firstPosition + kFrameHeaderSize > std::int64_t{tagSize} + kFirstFramePosition)
         return table;
+    ctx.file.setPlace(kPhase);
     do {
-        ctx.file.setPlace(kPhase);
         const auto id = ctx.file.bytesAt(scanPosition, 4, "a frame ID");
         if (id[0] == 0) break;  // padding
-        ctx.file.setPlace(kPhase, id.data(), scanPosition - 1);
         const auto size = ctx.file.bytesAt(scanPosition + 4, 4, "the frame size");
         FrameRecord& record = table.emplace_back();
         std::copy(id.begin(), id.end(), record.FrameID.begin());

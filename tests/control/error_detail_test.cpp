@@ -81,8 +81,7 @@ TEST(ErrorDetail, ReadNamesThePhaseAndTheByteOfEachFailure) {
         {"frame ID cut short", TagBuilder().v23().declaredSize(100).tagBytes(bytesOf("TI")).bytes(), 62,
          "frame table, byte 10: expected 4 bytes of a frame ID, found 2 before the end of the file"},
         {"frame size cut short", TagBuilder().v23().declaredSize(100).tagBytes(bytesOf("TIT2\0\0"s)).bytes(), 62,
-         "frame table, TIT2 frame at byte 10: expected 4 bytes of the frame size at byte 14, found 2 before the end "
-         "of the file"},
+         "frame table, byte 14: expected 4 bytes of the frame size, found 2 before the end of the file"},
         {"frame data cut short", TagBuilder().v23().frameWithSize("TIT2", 50, bytesOf("\0Title"s)).bytes(), 62,
          "frame table, TIT2 frame at byte 10: expected 50 bytes of the frame's data at byte 20, found 6 before the "
          "end of the file"},
