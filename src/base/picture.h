@@ -10,7 +10,7 @@
 namespace tavrix {
 
 // The platform's picture kinds, numbered as its picture interface numbers them.
-enum class PictureKind : std::int16_t { None = 0, Bitmap = 1, Metafile = 2, Icon = 3 };
+enum class PictureKind : std::int16_t { None = 0, Bitmap = 1, Metafile = 2, Icon = 3, EnhancedMetafile = 4 };
 
 class Picture {
 public:

@@ -1,6 +1,7 @@
 #include "base/text.h"
 
 #include <array>
+#include <atomic>
 
 namespace tavrix {
 
@@ -11,29 +12,50 @@ constexpr std::array<char16_t, 32> kHighControls{
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+class Windows1252 final : public CodePage {
+public:
+    char16_t byteToChar(std::uint8_t byte) const override {
+        if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+        return byte;
+    }
+    std::uint8_t charToByte(char16_t ch) const override {
+        if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<std::uint8_t>(ch);
+        for (std::size_t i = 0; i < kHighControls.size(); ++i)
+            if (kHighControls[i] == ch) return static_cast<std::uint8_t>(0x80 + i);
+        return '?';
+    }
+};
+
+const Windows1252 kWindows1252;
+std::atomic<const CodePage*> systemCodePage{nullptr};
+
+const CodePage& codePage() {
+    const CodePage* chosen = systemCodePage.load(std::memory_order_acquire);
+    return chosen ? *chosen : kWindows1252;
+}
+
 }  // namespace
 
-char16_t byteToChar(std::uint8_t byte) {
-    if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
-    return byte;
-}
+const CodePage& windows1252() { return kWindows1252; }
 
-std::uint8_t charToByte(char16_t ch) {
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<std::uint8_t>(ch);
-    for (std::size_t i = 0; i < kHighControls.size(); ++i)
-        if (kHighControls[i] == ch) return static_cast<std::uint8_t>(0x80 + i);
-    return '?';
-}
+void useCodePage(const CodePage* chosen) { systemCodePage.store(chosen, std::memory_order_release); }
+
+char16_t byteToChar(std::uint8_t byte) { return codePage().byteToChar(byte); }
+
+std::uint8_t charToByte(char16_t ch) { return codePage().charToByte(ch); }
 
 Text bytesToText(std::span<const std::uint8_t> bytes) {
+    const CodePage& chosen = codePage();
     Text text(bytes.size(), u'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = byteToChar(bytes[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = chosen.byteToChar(bytes[i]);
     return text;
 }
 
 std::string textToBytes(std::u16string_view text) {
+    const CodePage& chosen = codePage();
     std::string bytes(text.size(), '\0');
-    for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>(charToByte(text[i]));
+    for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>(chosen.charToByte(text[i]));
     return bytes;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Automation strings are UTF-16. Bytes from files become characters one for one
-// through Windows-1252, with its five undefined bytes mapped to the C1 controls
-// of the same value so that every byte survives a round trip.
+// through the system's single-byte code page: Windows-1252 unless the platform
+// names another, with 1252's five undefined bytes mapped to the C1 controls of
+// the same value so that every byte survives a round trip.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,6 +11,20 @@
 namespace tavrix {
 
 using Text = std::u16string;
+
+// A single-byte code page: a character for each byte, and back.
+class CodePage {
+public:
+    virtual ~CodePage() = default;
+    virtual char16_t byteToChar(std::uint8_t byte) const = 0;
+    // The byte of a character, or '?' for a character the code page does not have.
+    virtual std::uint8_t charToByte(char16_t ch) const = 0;
+};
+
+const CodePage& windows1252();
+// The code page that the conversions below use from now on; null restores
+// Windows-1252. A platform sets it once, before any control is made.
+void useCodePage(const CodePage* codePage);
 
 char16_t byteToChar(std::uint8_t byte);
 // The byte of a character, or '?' for a character the code page does not have.

@@ -1,10 +1,12 @@
 #include "base/variant.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tavrix {
 
@@ -136,12 +138,58 @@ std::optional<double> numericValue(const Variant& v) {
     return std::nullopt;
 }
 
+// The text of a double as "%.15G" writes it: 15 significant digits, the
+// fixed notation for exponents from -5 to 14 and the exponent form with at
+// least two exponent digits outside them, trailing zeros dropped.
 Text doubleToText(double d) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
-    Text out;
-    for (const char* p = buffer; p != end; ++p) out += static_cast<char16_t>(*p == 'e' ? 'E' : *p);
-    return out;
+    if (std::isnan(d)) return u"NAN";
+    if (std::isinf(d)) return d < 0 ? u"-INF" : u"INF";
+    if (d == 0) return u"0";  // never "-0"
+    constexpr int kDigits = 15;
+    char buffer[400];
+    // The exponent of the value rounded to 15 digits decides the notation.
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific, kDigits - 1).ptr;
+    const std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
+    const std::size_t e = scientific.find('e');
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'), scientific.data() + scientific.size(), exponent);
+    std::string mantissa;
+    std::string suffix;
+    if (exponent < -4 || exponent >= kDigits) {
+        mantissa.assign(scientific.substr(0, e));
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        suffix = std::string(exponent < 0 ? "E-" : "E+") + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+    } else {
+        end = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed, kDigits - 1 - exponent).ptr;
+        mantissa.assign(buffer, static_cast<std::size_t>(end - buffer));
+    }
+    if (mantissa.find('.') != std::string::npos) {
+        while (mantissa.back() == '0') mantissa.pop_back();
+        if (mantissa.back() == '.') mantissa.pop_back();
+    }
+    return ascii(mantissa + suffix);
+}
+
+Variant coreChangeType(const Variant& value, CoercedType type);
+
+class CoreCoercion final : public Coercion {
+public:
+    Variant changeType(const Variant& value, CoercedType type) const override { return coreChangeType(value, type); }
+};
+
+const CoreCoercion kCoreCoercion;
+std::atomic<const Coercion*> platformCoercion{nullptr};
+
+const Coercion& coercion() {
+    const Coercion* chosen = platformCoercion.load(std::memory_order_acquire);
+    return chosen ? *chosen : kCoreCoercion;
+}
+
+// The value that the platform's rules convert: objects are not theirs to convert.
+const Variant& plainValue(const Variant& v) {
+    const Variant& d = dereferenced(v);
+    if (std::holds_alternative<ObjectRef>(d)) raise(err::TypeMismatch);
+    return d;
 }
 
 }  // namespace
@@ -164,10 +212,9 @@ bool sameValue(const Variant& a, const Variant& b) {
     return static_cast<const VariantBase&>(x) == static_cast<const VariantBase&>(y);
 }
 
-Integer variantToInteger(const Variant& v) { return toInteger<Integer>(v); }
-Long variantToLong(const Variant& v) { return toInteger<Long>(v); }
+namespace {
 
-double variantToDouble(const Variant& v) {
+double coreToDouble(const Variant& v) {
     const Variant& d = dereferenced(v);
     if (const auto* t = std::get_if<Text>(&d)) {
         const auto number = parseNumber(*t);
@@ -179,7 +226,7 @@ double variantToDouble(const Variant& v) {
     raise(err::TypeMismatch);
 }
 
-VBool variantToBool(const Variant& v) {
+VBool coreToBool(const Variant& v) {
     const Variant& d = dereferenced(v);
     if (const auto* b = std::get_if<VariantBool>(&d)) return b->value;
     if (const auto* t = std::get_if<Text>(&d)) {
@@ -195,19 +242,52 @@ VBool variantToBool(const Variant& v) {
     raise(err::TypeMismatch);
 }
 
-Text variantToText(const Variant& v) {
+Text coreToText(const Variant& v) {
     return std::visit(
         Overloaded{
             [](std::monostate) { return Text(); },
             [](Integer i) { return ascii(std::to_string(i)); },
             [](Long l) { return ascii(std::to_string(l)); },
             [](double d) { return doubleToText(d); },
-            [](VariantBool b) { return ascii(b.value != VFalse ? "True" : "False"); },
+            [](VariantBool b) { return ascii(std::to_string(b.value)); },
             [](const Text& t) { return t; },
             [](const ObjectRef&) -> Text { raise(err::TypeMismatch); },
             [](VariantRef) -> Text { raise(err::TypeMismatch); },
         },
         static_cast<const VariantBase&>(dereferenced(v)));
+}
+
+Variant coreChangeType(const Variant& value, CoercedType type) {
+    switch (type) {
+        case CoercedType::Int16: return toInteger<Integer>(value);
+        case CoercedType::Int32: return toInteger<Long>(value);
+        case CoercedType::Double: return coreToDouble(value);
+        case CoercedType::Boolean: return VariantBool{coreToBool(value)};
+        case CoercedType::String: return coreToText(value);
+    }
+    raise(err::TypeMismatch);
+}
+
+}  // namespace
+
+const Coercion& coreCoercion() { return kCoreCoercion; }
+
+void useCoercion(const Coercion* chosen) { platformCoercion.store(chosen, std::memory_order_release); }
+
+Integer variantToInteger(const Variant& v) {
+    return std::get<Integer>(coercion().changeType(plainValue(v), CoercedType::Int16));
+}
+Long variantToLong(const Variant& v) {
+    return std::get<Long>(coercion().changeType(plainValue(v), CoercedType::Int32));
+}
+double variantToDouble(const Variant& v) {
+    return std::get<double>(coercion().changeType(plainValue(v), CoercedType::Double));
+}
+VBool variantToBool(const Variant& v) {
+    return std::get<VariantBool>(coercion().changeType(plainValue(v), CoercedType::Boolean)).value;
+}
+Text variantToText(const Variant& v) {
+    return std::get<Text>(coercion().changeType(plainValue(v), CoercedType::String));
 }
 
 PictureRef variantToPicture(const Variant& v) {

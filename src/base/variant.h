@@ -58,10 +58,34 @@ const Variant& dereferenced(const Variant& v);
 // across their types, texts exactly, objects by identity.
 bool sameValue(const Variant& a, const Variant& b);
 
-// Conversions with the platform's coercion rules: strings holding numbers
+// The types a value converts to.
+enum class CoercedType { Int16, Int32, Double, Boolean, String };  // Integer, Long, double, VariantBool, Text
+
+// The rules by which a number, boolean or text becomes a value of another
+// type: the core's own (coreCoercion) unless the platform has put its
+// system's in their place. changeType is given a value that is empty, a
+// number, a boolean or a text, never an object or a reference; it returns a
+// value of the type asked for, or raises 13 (no such value) or 6 (out of range).
+class Coercion {
+public:
+    virtual ~Coercion() = default;
+    virtual Variant changeType(const Variant& value, CoercedType type) const = 0;
+};
+
+// The automation rules, the same on every platform: strings holding numbers
 // convert ("12" gives 12, " &H1F " gives 31, "2.5" rounds half to even),
-// others raise 13; values out of range raise 6. References convert their
-// target's value.
+// others raise 13; values out of range raise 6. Numbers become text as the
+// platform's automation library writes them under the English (United
+// States) locale: up to 15 significant digits for a double, in exponent
+// form ("1E+15", "1.5E-07") where fixed notation would need more, "0" for a
+// negative zero, "NAN", "INF" and "-INF"; booleans as "-1" and "0".
+const Coercion& coreCoercion();
+// The coercion that the conversions below use from now on; null restores the
+// core's own. A platform sets it once, before any control is made.
+void useCoercion(const Coercion* coercion);
+
+// Conversions with the platform's coercion rules. References convert their
+// target's value; objects convert to nothing but a picture (13).
 Integer variantToInteger(const Variant& v);
 Long variantToLong(const Variant& v);
 double variantToDouble(const Variant& v);

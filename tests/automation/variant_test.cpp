@@ -4,6 +4,7 @@
 
 #include "base/variant.h"
 #include "base/rgba_picture.h"
+#include "support/number_texts.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -68,9 +69,41 @@ TEST(Coercion, ToLongBoolAndText) {
 
     EXPECT_EQ(variantToText(Integer{-12}), u"-12");
     EXPECT_EQ(variantToText(2.5), u"2.5");
-    EXPECT_EQ(variantToText(VariantBool{VTrue}), u"True");
     EXPECT_EQ(variantToText(Variant{}), u"");
     EXPECT_EQ(errorOf([] { variantToText(ObjectRef::nothing()); }), err::TypeMismatch);
+}
+
+// Numbers become the texts that the system's automation library makes of them.
+TEST(Coercion, NumbersToTextAsTheAutomationLibraryWritesThem) {
+    for (const test::NumberText& row : test::kNumberTexts) {
+        Variant value;
+        switch (row.kind) {
+            case test::NumberText::Kind::Double: value = row.value; break;
+            case test::NumberText::Kind::Integer: value = static_cast<Integer>(row.value); break;
+            case test::NumberText::Kind::Long: value = static_cast<Long>(row.value); break;
+            case test::NumberText::Kind::Boolean: value = VariantBool{static_cast<VBool>(row.value)}; break;
+        }
+        EXPECT_EQ(toUtf8(variantToText(value)), toUtf8(row.text)) << "for " << row.value;
+    }
+}
+
+// A platform's rules take the place of the core's, and the core's return.
+TEST(Coercion, ThePlatformsRulesTakeThePlaceOfTheCores) {
+    struct Everything42 final : Coercion {
+        Variant changeType(const Variant&, CoercedType type) const override {
+            if (type == CoercedType::Int16) return Integer{42};
+            return coreCoercion().changeType(Text(u"7"), type);
+        }
+    } platform;
+    useCoercion(&platform);
+    const Integer fromPlatform = variantToInteger(Text(u"1"));
+    const Long second = variantToLong(Text(u"1"));
+    const int objectError = errorOf([] { variantToInteger(ObjectRef::nothing()); });
+    useCoercion(nullptr);
+    EXPECT_EQ(fromPlatform, 42);
+    EXPECT_EQ(second, 7);
+    EXPECT_EQ(objectError, err::TypeMismatch) << "objects are the core's to refuse";
+    EXPECT_EQ(variantToInteger(Text(u"1")), 1);
 }
 
 TEST(Coercion, PicturesAndReferences) {

@@ -42,13 +42,13 @@ TEST_F(PictureReadTest, ImageTypeChoosesTheLoaderAndTheFileHoldsThePictureBytes)
             EXPECT_TRUE(slot(3).picture->isEmpty());
             EXPECT_EQ(slot(3).description, u"");
             const std::string shown = toUtf8(fake.ui.messages[0]);
-            EXPECT_TRUE(shown.starts_with(tmp_.path() + "/" + c.nameStart)) << shown;
+            EXPECT_TRUE(inTmpWithNameStart(shown, c.nameStart)) << shown;
             continue;
         }
         EXPECT_TRUE(fake.ui.messages.empty());
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].contents, kPicture);
-        EXPECT_TRUE(toUtf8(calls[0].path).starts_with(tmp_.path() + "/" + c.nameStart));
+        EXPECT_TRUE(inTmpWithNameStart(toUtf8(calls[0].path), c.nameStart)) << toUtf8(calls[0].path);
         EXPECT_EQ(slot(3).picture->widthPixels(), static_cast<int>(kPicture.size()));
         EXPECT_EQ(slot(3).description, u"Cover");
     }

@@ -3,6 +3,8 @@
 // another one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "control/tavrix.h"
 #include "support/fake_pictures.h"
 #include "support/picture_files.h"
@@ -34,6 +36,14 @@ protected:
     int readPath(const std::string& path) {
         control.put_Filename(fromUtf8(path));
         return test::errorOf([&] { control.Read(); });
+    }
+
+    // Whether path names a file directly in the temporary directory whose name
+    // begins with nameStart, whatever separators the platform writes.
+    bool inTmpWithNameStart(const std::string& path, const std::string& nameStart) const {
+        const std::filesystem::path p(path);
+        return std::filesystem::equivalent(p.parent_path(), tmp_.path()) &&
+               p.filename().string().starts_with(nameStart);
     }
 
     const PictureSlot& slot(int index) const { return control.state().Picture1.at(static_cast<std::size_t>(index)); }

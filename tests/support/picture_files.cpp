@@ -1,6 +1,10 @@
 #include "support/picture_files.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <stdlib.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,19 +14,44 @@ namespace tavrix::test {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The variable that names the temporary directory: TMPDIR for POSIX, TMP for
+// Windows' GetTempPath, which looks at it first.
+#ifdef _WIN32
+constexpr const char* kTmpVariable = "TMP";
+void setVariable(const char* name, const std::string& value) { SetEnvironmentVariableA(name, value.c_str()); }
+void unsetVariable(const char* name) { SetEnvironmentVariableA(name, nullptr); }
+bool getVariable(const char* name, std::string& value) {
+    char buffer[32768];
+    const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
+    if (length == 0 || length >= sizeof buffer) return false;
+    value.assign(buffer, length);
+    return true;
+}
+#else
+constexpr const char* kTmpVariable = "TMPDIR";
+void setVariable(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+void unsetVariable(const char* name) { ::unsetenv(name); }
+bool getVariable(const char* name, std::string& value) {
+    const char* old = std::getenv(name);
+    if (old) value = old;
+    return old != nullptr;
+}
+#endif
+
+}  // namespace
+
 TmpdirScope::TmpdirScope() {
-    if (const char* old = std::getenv("TMPDIR")) {
-        saved_ = old;
-        hadSaved_ = true;
-    }
-    ::setenv("TMPDIR", dir_.path().c_str(), 1);
+    hadSaved_ = getVariable(kTmpVariable, saved_);
+    setVariable(kTmpVariable, dir_.path());
 }
 
 TmpdirScope::~TmpdirScope() {
     if (hadSaved_)
-        ::setenv("TMPDIR", saved_.c_str(), 1);
+        setVariable(kTmpVariable, saved_);
     else
-        ::unsetenv("TMPDIR");
+        unsetVariable(kTmpVariable);
 }
 
 bool runCommand(const std::string& commandLine) { return std::system(commandLine.c_str()) == 0; }

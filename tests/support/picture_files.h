@@ -11,7 +11,8 @@
 
 namespace tavrix::test {
 
-// A fresh directory that TMPDIR names while the object lives.
+// A fresh directory that the platform takes for its temporary directory while
+// the object lives (TMPDIR; TMP on Windows).
 class TmpdirScope {
 public:
     TmpdirScope();

@@ -1,20 +1,28 @@
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <random>
 #include <stdexcept>
 
 namespace tavrix::test {
 
 ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrix-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    // A new directory under a random name: creating it is what claims the name.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const auto candidate = base / ("tavrix-test-" + std::to_string(random() % 1000000000000u));
+        if (std::filesystem::create_directory(candidate)) path_ = candidate.string();
+    }
+    if (path_.empty()) throw std::runtime_error("no scratch directory could be made");
+#ifndef _WIN32
     // Readable by everyone, so that a test may run a step as an ordinary user.
-    std::filesystem::permissions(pattern, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                              std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                                              std::filesystem::perms::others_exec);
-    path_ = pattern;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                            std::filesystem::perms::others_exec);
+#endif
 }
 
 ScratchDir::~ScratchDir() {

@@ -1,0 +1,228 @@
+#include "windows/ole_picture.h"
+
+#include <windows.h>
+#include <olectl.h>
+
+#include <cstring>
+
+#include "base/runtime_error.h"
+#include "windows/com_errors.h"
+
+namespace tavrix::windows_platform {
+
+namespace {
+
+std::int32_t himetricToPixels(OLE_XSIZE_HIMETRIC himetric) { return MulDiv(himetric, 96, 2540); }
+
+// The size of a bitmap handle, or false when it is none.
+bool bitmapSize(HBITMAP bitmap, std::int32_t& width, std::int32_t& height) {
+    BITMAP info{};
+    if (!bitmap || GetObjectW(bitmap, sizeof info, &info) == 0) return false;
+    width = info.bmWidth;
+    height = info.bmHeight;
+    return true;
+}
+
+// A top-down 32-bit DIB section in a memory device context, filled with one
+// colour; the picture is drawn into it.
+class DrawingSurface {
+public:
+    DrawingSurface(std::int32_t width, std::int32_t height, std::uint8_t fill) : width_(width), height_(height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        if (!dc_ || !bitmap_ || !bits_) raise(err::OutOfMemory);
+        previous_ = SelectObject(dc_, bitmap_);
+        std::memset(bits_, fill, size());
+    }
+    ~DrawingSurface() {
+        if (previous_) SelectObject(dc_, previous_);
+        if (bitmap_) DeleteObject(bitmap_);
+        if (dc_) DeleteDC(dc_);
+    }
+    DrawingSurface(const DrawingSurface&) = delete;
+    DrawingSurface& operator=(const DrawingSurface&) = delete;
+
+    HDC dc() const { return dc_; }
+    // Blue, green, red, unused: four bytes a pixel, row by row from the top.
+    const std::uint8_t* pixels() const {
+        GdiFlush();
+        return static_cast<const std::uint8_t*>(bits_);
+    }
+    std::size_t size() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4; }
+
+private:
+    std::int32_t width_;
+    std::int32_t height_;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    void* bits_ = nullptr;
+};
+
+}  // namespace
+
+OlePicture::OlePicture(IPictureDisp* picture) : dispatch_(picture), picture_(nullptr) {
+    dispatch_->AddRef();
+    if (FAILED(dispatch_->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&picture_)))) {
+        dispatch_->Release();
+        raise(err::TypeMismatch);
+    }
+}
+
+OlePicture::~OlePicture() {
+    picture_->Release();
+    dispatch_->Release();
+}
+
+PictureKind OlePicture::kind() const {
+    SHORT type = PICTYPE_NONE;
+    if (FAILED(picture_->get_Type(&type)) || type == PICTYPE_UNINITIALIZED) return PictureKind::None;
+    return static_cast<PictureKind>(type);
+}
+
+std::int32_t OlePicture::widthHimetric() const {
+    OLE_XSIZE_HIMETRIC width = 0;
+    return SUCCEEDED(picture_->get_Width(&width)) ? width : 0;
+}
+
+std::int32_t OlePicture::heightHimetric() const {
+    OLE_YSIZE_HIMETRIC height = 0;
+    return SUCCEEDED(picture_->get_Height(&height)) ? height : 0;
+}
+
+std::int32_t OlePicture::widthPixels() const {
+    std::int32_t width = 0, height = 0;
+    OLE_HANDLE handle = 0;
+    const PictureKind k = kind();
+    if (k == PictureKind::None) return 0;
+    if (k == PictureKind::Bitmap && SUCCEEDED(picture_->get_Handle(&handle)) &&
+        bitmapSize(reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle)), width, height))
+        return width;
+    return himetricToPixels(widthHimetric());
+}
+
+std::int32_t OlePicture::heightPixels() const {
+    std::int32_t width = 0, height = 0;
+    OLE_HANDLE handle = 0;
+    const PictureKind k = kind();
+    if (k == PictureKind::None) return 0;
+    if (k == PictureKind::Bitmap && SUCCEEDED(picture_->get_Handle(&handle)) &&
+        bitmapSize(reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle)), width, height))
+        return height;
+    return himetricToPixels(heightHimetric());
+}
+
+std::vector<std::uint8_t> OlePicture::rgbaPixels() const {
+    const std::int32_t width = widthPixels();
+    const std::int32_t height = heightPixels();
+    if (kind() == PictureKind::None || width <= 0 || height <= 0) return {};
+    const OLE_XSIZE_HIMETRIC himetricWidth = widthHimetric();
+    const OLE_YSIZE_HIMETRIC himetricHeight = heightHimetric();
+    const auto draw = [&](const DrawingSurface& surface) {
+        // The source rectangle runs from the bottom up, as HIMETRIC does.
+        const HRESULT hr = picture_->Render(surface.dc(), 0, 0, width, height, 0, himetricHeight, himetricWidth,
+                                            -himetricHeight, nullptr);
+        if (FAILED(hr)) raise(errorNumberOfHresult(hr));
+    };
+    const DrawingSurface onBlack(width, height, 0x00);
+    const DrawingSurface onWhite(width, height, 0xFF);
+    draw(onBlack);
+    draw(onWhite);
+    const std::uint8_t* black = onBlack.pixels();
+    const std::uint8_t* white = onWhite.pixels();
+    std::vector<std::uint8_t> rgba(onBlack.size());
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        const bool opaque = std::memcmp(black + i, white + i, 3) == 0;
+        rgba[i + 0] = opaque ? black[i + 2] : 0;
+        rgba[i + 1] = opaque ? black[i + 1] : 0;
+        rgba[i + 2] = opaque ? black[i + 0] : 0;
+        rgba[i + 3] = opaque ? 0xFF : 0x00;
+    }
+    return rgba;
+}
+
+IPictureDisp* olePictureOf(const Picture& picture) {
+    const auto* ole = dynamic_cast<const OlePicture*>(&picture);
+    return ole ? ole->oleObject() : nullptr;
+}
+
+PictureRef pictureFromOle(IUnknown* object) {
+    if (!object) return nullptr;
+    IPictureDisp* dispatch = nullptr;
+    if (FAILED(object->QueryInterface(IID_IPictureDisp, reinterpret_cast<void**>(&dispatch))) || !dispatch)
+        raise(err::TypeMismatch);
+    try {
+        auto picture = std::make_shared<const OlePicture>(dispatch);
+        dispatch->Release();
+        return picture;
+    } catch (...) {
+        dispatch->Release();
+        throw;
+    }
+}
+
+PictureRef emptyOlePicture() {
+    PICTDESC description{};
+    description.cbSizeofstruct = sizeof description;
+    description.picType = PICTYPE_NONE;
+    IPictureDisp* dispatch = nullptr;
+    const HRESULT hr =
+        OleCreatePictureIndirect(&description, IID_IPictureDisp, TRUE, reinterpret_cast<void**>(&dispatch));
+    if (FAILED(hr)) raise(errorNumberOfHresult(hr));
+    PictureRef picture = pictureFromOle(dispatch);
+    dispatch->Release();
+    return picture;
+}
+
+PictureRef asOlePicture(const PictureRef& picture) {
+    if (!picture || olePictureOf(*picture)) return picture;
+    if (picture->isEmpty()) return emptyOlePicture();
+    const std::int32_t width = picture->widthPixels();
+    const std::int32_t height = picture->heightPixels();
+    const std::vector<std::uint8_t> rgba = picture->rgbaPixels();
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        raise(err::InvalidPicture);
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) raise(err::OutOfMemory);
+    auto* bgra = static_cast<std::uint8_t*>(bits);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        bgra[i + 0] = rgba[i + 2];
+        bgra[i + 1] = rgba[i + 1];
+        bgra[i + 2] = rgba[i + 0];
+        bgra[i + 3] = 0;
+    }
+    PICTDESC description{};
+    description.cbSizeofstruct = sizeof description;
+    description.picType = PICTYPE_BITMAP;
+    description.bmp.hbitmap = bitmap;
+    IPictureDisp* dispatch = nullptr;
+    // The picture owns the bitmap from here on.
+    const HRESULT hr =
+        OleCreatePictureIndirect(&description, IID_IPictureDisp, TRUE, reinterpret_cast<void**>(&dispatch));
+    if (FAILED(hr)) {
+        DeleteObject(bitmap);
+        raise(errorNumberOfHresult(hr));
+    }
+    PictureRef made = pictureFromOle(dispatch);
+    dispatch->Release();
+    return made;
+}
+
+}  // namespace tavrix::windows_platform

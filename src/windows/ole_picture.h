@@ -1,0 +1,55 @@
+#pragma once
+// Pictures of the system's OLE picture objects behind the core's picture
+// interface: the Windows platform's loader makes them, and the component
+// hands their IPictureDisp to its hosts as it is.
+#include <ocidl.h>
+
+#include "base/picture.h"
+
+namespace tavrix::windows_platform {
+
+class OlePicture final : public Picture {
+public:
+    // Holds a reference of its own to picture, which must not be null.
+    explicit OlePicture(IPictureDisp* picture);
+    ~OlePicture() override;
+    OlePicture(const OlePicture&) = delete;
+    OlePicture& operator=(const OlePicture&) = delete;
+
+    PictureKind kind() const override;
+    // The bitmap's or icon's own size; a metafile's HIMETRIC size at 96
+    // pixels per inch.
+    std::int32_t widthPixels() const override;
+    std::int32_t heightPixels() const override;
+    std::int32_t widthHimetric() const override;
+    std::int32_t heightHimetric() const override;
+    // The picture drawn into a 32-bit DIB section, once on black and once on
+    // white: what differs between the two is transparent.
+    std::vector<std::uint8_t> rgbaPixels() const override;
+
+    // The object itself, without a reference of the caller's.
+    IPictureDisp* oleObject() const { return dispatch_; }
+
+private:
+    IPictureDisp* dispatch_;
+    IPicture* picture_;
+};
+
+// The OLE picture behind a picture, without a reference of the caller's, or
+// null for a picture that is no OLE picture.
+IPictureDisp* olePictureOf(const Picture& picture);
+
+// A picture for an OLE picture object (null for a null object); raises 13
+// for an object that is no picture.
+PictureRef pictureFromOle(IUnknown* object);
+
+// A new picture object of type none, the empty picture.
+PictureRef emptyOlePicture();
+
+// The picture as an OLE picture, for a host that is handed its IPictureDisp:
+// an OLE picture as it is, the empty picture as one of type none, any other
+// picture (the control's drawings, a picture kept as pixels) as a new bitmap
+// of its pixels, opaque. Null stays null.
+PictureRef asOlePicture(const PictureRef& picture);
+
+}  // namespace tavrix::windows_platform

@@ -1,0 +1,33 @@
+# The test sources of the two suites, for the Linux build (tests/) and the
+# Windows cross builds (tests/windows/behaviour/) alike. The behaviour suite
+# tests the core on the fake platform and reaches the real platform only for
+# files, through support/platform_files.h and its platform_files_<platform>.cpp;
+# it builds on any platform. The Linux suite tests the Linux pieces, the
+# command-line host, the peer tools and the failures that only POSIX means can
+# make.
+set(TAVRIX_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(TAVRIX_PLATFORM_TEST_DIRS linux cli crosscheck)
+set(TAVRIX_PLATFORM_TEST_FILES
+  hardening/bounded_memory_test.cpp     # address-space limits
+  hardening/failed_writes_posix_test.cpp  # another user, a file size limit
+  automation/idl_widl_test.cpp          # runs widl
+  build/warnings_test.cpp               # runs CMake and the compiler
+  read/peer_frames_test.cpp)            # files written by Debian's peer tools
+
+# The helpers both suites share, without the platform's own files.
+set(TAVRIX_TEST_SUPPORT_SOURCES
+  support/fake_pictures.cpp support/fake_platform.cpp support/picture_files.cpp support/test_files.cpp)
+
+file(GLOB_RECURSE TAVRIX_ALL_TEST_SOURCES CONFIGURE_DEPENDS RELATIVE ${TAVRIX_TESTS_DIR} ${TAVRIX_TESTS_DIR}/*.cpp)
+set(TAVRIX_BEHAVIOUR_TEST_SOURCES)
+set(TAVRIX_LINUX_TEST_SOURCES)
+foreach(source ${TAVRIX_ALL_TEST_SOURCES})
+  string(REGEX MATCH "^[^/]+" folder "${source}")
+  if(folder STREQUAL "support" OR folder STREQUAL "windows")
+    continue()  # the helpers; tests/windows belongs to the Windows cross builds
+  elseif(folder IN_LIST TAVRIX_PLATFORM_TEST_DIRS OR source IN_LIST TAVRIX_PLATFORM_TEST_FILES)
+    list(APPEND TAVRIX_LINUX_TEST_SOURCES ${source})
+  else()
+    list(APPEND TAVRIX_BEHAVIOUR_TEST_SOURCES ${source})
+  endif()
+endforeach()
