@@ -45,40 +45,99 @@ HRESULT writeValue(HKEY root, const RegistryValue& v) {
     return HRESULT_FROM_WIN32(status);
 }
 
-// The type library's registration writes through HKEY_CLASSES_ROOT; for the
-// user alone, that root stands for the user's classes while it runs.
-class ClassesRootOverride {
-public:
-    ClassesRootOverride(Scope scope, HKEY userRoot) : active_(scope == Scope::User) {
-        if (active_) RegOverridePredefKey(HKEY_CLASSES_ROOT, userRoot);
-    }
-    ~ClassesRootOverride() {
-        if (active_) RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
-    }
-    ClassesRootOverride(const ClassesRootOverride&) = delete;
-    ClassesRootOverride& operator=(const ClassesRootOverride&) = delete;
-
-private:
-    bool active_;
-};
-
 constexpr SYSKIND kSysKind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
+constexpr wchar_t kPlatformKey[] = L"win64";
+constexpr wchar_t kPlatformKey32[] = L"win32";
+// The standard marshallers of dual and of dispatch-only interfaces.
+constexpr wchar_t kDualMarshaller[] = L"{00020424-0000-0000-C000-000000000046}";
+constexpr wchar_t kDispatchMarshaller[] = L"{00020420-0000-0000-C000-000000000046}";
+
+std::wstring hex(unsigned value) {
+    wchar_t text[16];
+    swprintf(text, 16, L"%x", value);
+    return text;
+}
+
+std::wstring libraryVersion() {
+    return std::to_wstring(identity().libraryMajor) + L"." + std::to_wstring(identity().libraryMinor);
+}
+
+// The keys through which the system finds the type library and marshals its
+// interfaces, as RegisterTypeLib writes them; written by hand for the user
+// alone, since the system's call registers for the machine.
+HRESULT registerTypeLibraryForUser(HKEY root, ITypeLib& library, const std::wstring& path) {
+    const Identity& ids = identity();
+    TLIBATTR* attributes = nullptr;
+    HRESULT hr = library.GetLibAttr(&attributes);
+    if (FAILED(hr)) return hr;
+    const unsigned flags = attributes->wLibFlags;
+    library.ReleaseTLibAttr(attributes);
+    BSTR help = nullptr;
+    library.GetDocumentation(-1, nullptr, &help, nullptr, nullptr);
+    const std::wstring helpString = help ? help : L"";
+    SysFreeString(help);
+
+    const std::wstring libraryKey = L"TypeLib\\" + braced(ids.libid) + L"\\" + libraryVersion();
+    std::vector<RegistryValue> values = {
+        {libraryKey, L"", helpString},
+        {libraryKey + L"\\FLAGS", L"", std::to_wstring(flags)},
+        {libraryKey + L"\\HELPDIR", L"", path.substr(0, path.find_last_of(L'\\'))},
+        {libraryKey + L"\\" + hex(ids.lcid) + L"\\" + (kSysKind == SYS_WIN64 ? kPlatformKey : kPlatformKey32), L"",
+         path},
+    };
+    const struct {
+        const IID& iid;
+        const wchar_t* marshaller;
+    } interfaces[] = {{ids.dualInterface, kDualMarshaller}, {ids.eventInterface, kDispatchMarshaller}};
+    for (const auto& i : interfaces) {
+        ComRef<ITypeInfo> info;
+        BSTR name = nullptr;
+        if (SUCCEEDED(library.GetTypeInfoOfGuid(i.iid, info.put())))
+            info->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
+        const std::wstring key = L"Interface\\" + braced(i.iid);
+        values.push_back({key, L"", name ? name : L""});
+        SysFreeString(name);
+        values.push_back({key + L"\\ProxyStubClsid", L"", i.marshaller});
+        values.push_back({key + L"\\ProxyStubClsid32", L"", i.marshaller});
+        values.push_back({key + L"\\TypeLib", L"", braced(ids.libid)});
+        values.push_back({key + L"\\TypeLib", L"Version", libraryVersion()});
+    }
+    for (const RegistryValue& v : values)
+        if (FAILED(hr = writeValue(root, v))) return hr;
+    return S_OK;
+}
 
 HRESULT registerTypeLibrary(Scope scope, HKEY root, const std::wstring& path) {
     ComRef<ITypeLib> library;
     HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.put());
     if (FAILED(hr)) return hr;
+    if (scope == Scope::User) return registerTypeLibraryForUser(root, *library.get(), path);
     std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
-    ClassesRootOverride override(scope, root);
     return RegisterTypeLib(library.get(), const_cast<LPOLESTR>(path.c_str()), folder.data());
 }
 
 HRESULT unregisterTypeLibrary(Scope scope, HKEY root) {
     const Identity& ids = identity();
-    ClassesRootOverride override(scope, root);
+    if (scope == Scope::User) {
+        for (const std::wstring& tree : {L"TypeLib\\" + braced(ids.libid), L"Interface\\" + braced(ids.dualInterface),
+                                         L"Interface\\" + braced(ids.eventInterface)})
+            RegDeleteTreeW(root, tree.c_str());
+        return S_OK;
+    }
     const HRESULT hr = UnRegisterTypeLib(ids.libid, ids.libraryMajor, ids.libraryMinor, ids.lcid, kSysKind);
     // A library that is not registered is no failure of unregistering.
     return hr == TYPE_E_REGISTRYACCESS || hr == TYPE_E_LIBNOTREGISTERED ? S_OK : hr;
+}
+
+// The user's classes may have had no such folder before the component came.
+void removeIfEmpty(HKEY root, const wchar_t* key) {
+    RegKey opened;
+    if (RegOpenKeyExW(root, key, 0, KEY_READ, opened.put()) != ERROR_SUCCESS) return;
+    DWORD subkeys = 0, values = 0;
+    if (RegQueryInfoKeyW(opened.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                         nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+        subkeys == 0 && values == 0)
+        RegDeleteKeyW(root, key);
 }
 
 }  // namespace
@@ -132,6 +191,8 @@ HRESULT unregisterComponent(Scope scope) {
         if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) result = SELFREG_E_CLASS;
     }
     const HRESULT hr = unregisterTypeLibrary(scope, root.get());
+    if (scope == Scope::User)
+        for (const wchar_t* folder : {L"CLSID", L"TypeLib", L"Interface"}) removeIfEmpty(root.get(), folder);
     return FAILED(hr) ? hr : result;
 }
 
