@@ -81,7 +81,8 @@ std::string parameterList(const Member& m) {
     for (const Parameter& p : m.parameters)
         parts.push_back(std::string(p.byRef ? "[in, out] " : "[in] ") + idlType(p.type, p.byRef) + " " +
                         std::string(p.name));
-    if (m.result != ValueType::None) parts.push_back("[out, retval] " + idlType(m.result, true) + " result");
+    if (m.result != ValueType::None)
+        parts.push_back("[out, retval] " + idlType(m.result, true) + " " + std::string(kResultName));
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
     return out;

@@ -19,6 +19,10 @@ using tavrix::MemberKind;
 using tavrix::Parameter;
 using tavrix::ValueType;
 
+// The name of the argument that carries a member's result in the interface's
+// method table, where every member returns an HRESULT.
+inline constexpr std::string_view kResultName = "result";
+
 struct Version {
     std::uint16_t major = 0;
     std::uint16_t minor = 0;
