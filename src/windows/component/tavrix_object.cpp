@@ -90,9 +90,10 @@ HRESULT TavrixObject::guarded(Step&& step) {
 HRESULT STDMETHODCALLTYPE TavrixObject::QueryInterface(REFIID iid, void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-        IsEqualIID(iid, identity().dualInterface))
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch))
         *object = static_cast<IDispatch*>(this);
+    else if (IsEqualIID(iid, identity().dualInterface))
+        *object = &dual_;
     else if (IsEqualIID(iid, IID_IConnectionPointContainer))
         *object = static_cast<IConnectionPointContainer*>(this);
     else if (IsEqualIID(iid, IID_IProvideClassInfo) || IsEqualIID(iid, IID_IProvideClassInfo2))

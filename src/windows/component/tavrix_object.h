@@ -4,10 +4,9 @@
 // control's sinks, persistence goes through the control's saved rows, and the
 // container is the client site.
 //
-// The dual interface _Tavrix is served through IDispatch: a query for its IID
-// gives the object's IDispatch, whose calls reach every member. Clients bind
-// late (script engines and containers do); the members' own slots after
-// IDispatch's are not served.
+// The dual interface _Tavrix has both faces: IDispatch for clients that bind
+// late (script engines, most containers), and the method table of the type
+// library for those that bind early; a query for its IID gives the latter.
 #include <ocidl.h>
 #include <oleidl.h>
 
@@ -20,6 +19,7 @@
 #include "windows/component/component_platform.h"
 #include "windows/component/connection_point.h"
 #include "windows/component/dispatch_client.h"
+#include "windows/component/dual_interface.h"
 #include "windows/component/persistence_bags.h"
 #include "windows/component/site_container.h"
 
@@ -31,7 +31,8 @@ class TavrixObject final : public IDispatch,
                            public ISupportErrorInfo,
                            public IPersistPropertyBag,
                            public IPersistStreamInit,
-                           public IOleObject {
+                           public IOleObject,
+                           private DualInterfaceOwner {
 public:
     // A new object with the creation-time defaults, as a control newly
     // placed on a form has them; InitNew or Load may follow.
@@ -103,6 +104,8 @@ private:
     TavrixObject(const TavrixObject&) = delete;
     TavrixObject& operator=(const TavrixObject&) = delete;
 
+    IDispatch& dispatchFace() override { return *this; }
+    Dispatch& members() override { return dispatch_; }
     HRESULT typeLibrary(ITypeLib** library);
     // Runs a step of the core; a runtime error becomes the error object and
     // the failing HRESULT.
@@ -119,6 +122,7 @@ private:
     SiteContainer container_;
     std::map<DWORD, std::unique_ptr<DispatchClient>> eventClients_;
     ComRef<ITypeLib> typeLibrary_;
+    DualInterface dual_{*this};
 };
 
 // The OLEMISC flags the class is registered with and reports.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "automation/type_library.h"
+#include "control/member_table.h"
 #include "com_test_support.h"
 #include "fixtures/tag_builder.h"
 #include "scratch_folder.h"
@@ -542,10 +543,107 @@ TEST_F(ComponentObject, ClassInformationNamesTheClassTheInterfaceAndTheEventSour
         e->info->ReleaseTypeAttr(attr);
     }
 
-    // The dual interface's IID gives an IDispatch that works.
-    ComRef<IDispatch> dual;
+}
+
+// The dual interface's own method table, called by the system's type-driven
+// caller (DispInvoke through the type library's interface description), as
+// early-bound clients call it.
+TEST_F(ComponentObject, TheDualInterfacesMethodTableServesEveryMember) {
+    ComRef<IDispatch> object = newObject();
+    ComRef<IUnknown> dual;
     ASSERT_EQ(object->QueryInterface(ids().dualInterface, dual.putVoid()), S_OK);
-    EXPECT_EQ(Client(dual).getLong(L"Trim"), -1);
+    ComRef<ITypeInfo> dispatchInfo, interfaceInfo;
+    ASSERT_EQ(object->GetTypeInfo(0, 0, dispatchInfo.put()), S_OK);
+    HREFTYPE reference = 0;
+    ASSERT_EQ(dispatchInfo->GetRefTypeOfImplType(static_cast<UINT>(-1), &reference), S_OK);
+    ASSERT_EQ(dispatchInfo->GetRefTypeInfo(reference, interfaceInfo.put()), S_OK);
+
+    // Every member sits in its slot: IDispatch's seven, then the member table's order.
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(interfaceInfo->GetTypeAttr(&attr), S_OK);
+    const WORD functions = attr->cFuncs;
+    interfaceInfo->ReleaseTypeAttr(attr);
+    ASSERT_EQ(functions, kMembers.size());
+    for (UINT i = 0; i < functions; ++i) {
+        FUNCDESC* f = nullptr;
+        ASSERT_EQ(interfaceInfo->GetFuncDesc(i, &f), S_OK);
+        EXPECT_EQ(f->memid, kMembers[i].id);
+        EXPECT_EQ(f->oVft, static_cast<SHORT>((7 + i) * sizeof(void*))) << "member " << i;
+        interfaceInfo->ReleaseFuncDesc(f);
+    }
+
+    const auto call = [&](const wchar_t* name, WORD flags, std::vector<VARIANT> args, VARIANT* result,
+                          EXCEPINFO* info = nullptr) {
+        std::vector<VARIANTARG> reversed(args.rbegin(), args.rend());
+        DISPID putId = DISPID_PROPERTYPUT;
+        const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+        DISPPARAMS params{reversed.data(), put ? &putId : nullptr, static_cast<UINT>(reversed.size()), put ? 1u : 0u};
+        EXCEPINFO ignored{};
+        UINT argError = 0;
+        const HRESULT hr = DispInvoke(dual.get(), interfaceInfo.get(), Client(object).idOf(name), flags, &params,
+                                      result, info ? info : &ignored, &argError);
+        if (!info) {
+            SysFreeString(ignored.bstrSource);
+            SysFreeString(ignored.bstrDescription);
+            SysFreeString(ignored.bstrHelpFile);
+        }
+        return hr;
+    };
+
+    VARIANT path;
+    Var::text(path, writeFile(dir, L"tagged.mp3", taggedFile()));
+    EXPECT_EQ(call(L"Filename", DISPATCH_PROPERTYPUT, {path}, nullptr), S_OK);
+    VariantClear(&path);
+    EXPECT_EQ(call(L"Read", DISPATCH_METHOD, {}, nullptr), S_OK);
+    struct Get {
+        const wchar_t* name;
+        VARTYPE type;
+        const wchar_t* text;
+    };
+    for (const Get& g : {Get{L"Artist", VT_BSTR, L"Artist"}, Get{L"Track", VT_I2, L"7"},
+                         Get{L"Frequency", VT_I4, L"44100"}, Get{L"Mode", VT_I4, L"1"}, Get{L"Trim", VT_BOOL, L"-1"},
+                         Get{L"TextFrameNum", VT_I2, L"1"}}) {
+        Var result;
+        EXPECT_EQ(call(g.name, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, &result), S_OK);
+        EXPECT_EQ(result.v.vt, g.type) << std::string(g.name, g.name + wcslen(g.name));
+        EXPECT_EQ(textOf(result.v), g.text) << std::string(g.name, g.name + wcslen(g.name));
+    }
+
+    short frame = 1;
+    VARIANT frameRef;
+    frameRef.vt = VT_BYREF | VT_I2;
+    frameRef.piVal = &frame;
+    Var frameName;
+    EXPECT_EQ(call(L"TextFrameName", DISPATCH_METHOD, {frameRef}, &frameName), S_OK);
+    EXPECT_EQ(textOf(frameName.v), L"TPE2");
+
+    BSTR text = SysAllocString(L"(RX)(17)");
+    VARIANT textRef;
+    textRef.vt = VT_BYREF | VT_BSTR;
+    textRef.pbstrVal = &text;
+    Var decoded;
+    EXPECT_EQ(call(L"DecodeTCON", DISPATCH_METHOD, {textRef}, &decoded), S_OK);
+    EXPECT_EQ(textOf(decoded.v), L"RemixRock");
+    EXPECT_EQ(SysStringLen(text), 0u) << "the caller's string is consumed";
+    SysFreeString(text);
+
+    Var picture;
+    EXPECT_EQ(call(L"Picture", DISPATCH_PROPERTYGET, {}, &picture), S_OK);
+    ASSERT_EQ(picture.v.vt, VT_DISPATCH);
+    ASSERT_NE(picture.v.pdispVal, nullptr);
+    EXPECT_EQ(call(L"Picture", DISPATCH_PROPERTYPUTREF, {picture.v}, nullptr), S_OK);
+
+    // A refused put fails with its error, through the error object.
+    VARIANT two;
+    two.vt = VT_I2;
+    two.iVal = 2;
+    EXCEPINFO info{};
+    EXPECT_EQ(call(L"MPEGVersion", DISPATCH_PROPERTYPUT, {two}, nullptr, &info), DISP_E_EXCEPTION);
+    EXPECT_EQ(info.scode, kSetNotPermitted);
+    EXPECT_EQ(std::wstring(info.bstrSource ? info.bstrSource : L""), L"KoratelTavrix3.Tavrix");
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrHelpFile);
 }
 
 // The keys of the saved form in the order they are written and read.
