@@ -652,6 +652,24 @@ const std::vector<std::wstring> kSavedKeys = {
     L"PrivateBit", L"Emphasis", L"HaveTag", L"Artist", L"Song", L"Album", L"Year", L"Comment", L"Genre",
     L"Track", L"Length", L"Trim", L"Picture", L"Picture", L"PictureDescription", L"PictureID"};
 
+// The properties whose values the saved form carries (the two pictures aside).
+const std::vector<const wchar_t*> kSavedProperties = {
+    L"Filename", L"MPEGVersion", L"Layer", L"Bitrate", L"Frequency", L"Mode", L"Copyright", L"Original",
+    L"PrivateBit", L"Emphasis", L"HaveTag", L"Artist", L"Song", L"Album", L"Year", L"Comment", L"Genre",
+    L"Track", L"Length", L"Trim", L"PictureID"};
+
+// A 3 x 2 bitmap picture as a container's bag would hand it back.
+ComRef<IPictureDisp> smallBitmap() {
+    const DWORD pixels[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x808080};
+    PICTDESC description{};
+    description.cbSizeofstruct = sizeof description;
+    description.picType = PICTYPE_BITMAP;
+    description.bmp.hbitmap = CreateBitmap(3, 2, 1, 32, pixels);
+    ComRef<IPictureDisp> picture;
+    OleCreatePictureIndirect(&description, IID_IPictureDisp, TRUE, picture.putVoid());
+    return picture;
+}
+
 TEST_F(ComponentObject, APropertyBagSavesAndRestoresTheTagProperties) {
     ComRef<IDispatch> saved = newObject();
     ComRef<IPersistPropertyBag> persist = saved.query<IPersistPropertyBag>(IID_IPersistPropertyBag);
@@ -682,7 +700,7 @@ TEST_F(ComponentObject, APropertyBagSavesAndRestoresTheTagProperties) {
     ComRef<IDispatch> restored = newObject();
     ASSERT_EQ(restored.query<IPersistPropertyBag>(IID_IPersistPropertyBag)->Load(bag, nullptr), S_OK);
     Client again(restored);
-    for (const wchar_t* name : {L"Artist", L"Song", L"Bitrate", L"Frequency", L"HaveTag", L"Track", L"Filename"})
+    for (const wchar_t* name : kSavedProperties)
         EXPECT_EQ(again.getText(name), control.getText(name)) << std::string(name, name + wcslen(name));
     // The lists are not saved.
     short frame = 1;
@@ -735,8 +753,7 @@ TEST_F(ComponentObject, TheStreamFormRoundTripsAndKnowsItsSize) {
     ComRef<IPersistStreamInit> restoredPersist = restored.query<IPersistStreamInit>(IID_IPersistStreamInit);
     ASSERT_EQ(restoredPersist->Load(stream.get()), S_OK);
     Client again(restored);
-    for (const wchar_t* name : {L"Artist", L"Song", L"Genre", L"Bitrate", L"Frequency", L"Mode", L"HaveTag",
-                                L"Track", L"Trim", L"Filename"})
+    for (const wchar_t* name : kSavedProperties)
         EXPECT_EQ(again.getText(name), control.getText(name)) << std::string(name, name + wcslen(name));
     EXPECT_EQ(restoredPersist->IsDirty(), S_FALSE);
 
@@ -748,6 +765,39 @@ TEST_F(ComponentObject, TheStreamFormRoundTripsAndKnowsItsSize) {
     other->Seek(start, STREAM_SEEK_SET, nullptr);
     EXPECT_TRUE(FAILED(restoredPersist->Load(other.get())));
     EXPECT_EQ(again.getText(L"Artist"), L"Caf\u00e9 \u4e2d");
+
+    // A stored picture from a container's bag survives the stream form.
+    auto* withPicture = new MemoryBag();
+    for (const wchar_t* key : {L"Picture", L"Picture"}) {
+        VARIANT picture;
+        picture.vt = VT_DISPATCH;
+        picture.pdispVal = smallBitmap().detach();
+        withPicture->Write(key, &picture);
+        VariantClear(&picture);
+    }
+    ASSERT_EQ(restored.query<IPersistPropertyBag>(IID_IPersistPropertyBag)->Load(withPicture, nullptr), S_OK);
+    withPicture->Release();
+    ComRef<IStream> pictureStream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, pictureStream.put()), S_OK);
+    ASSERT_EQ(restoredPersist->Save(pictureStream.get(), TRUE), S_OK);
+    pictureStream->Seek(start, STREAM_SEEK_SET, nullptr);
+    ComRef<IDispatch> fourth = newObject();
+    ASSERT_EQ(fourth.query<IPersistStreamInit>(IID_IPersistStreamInit)->Load(pictureStream.get()), S_OK);
+    auto* out = new MemoryBag();
+    ASSERT_EQ(fourth.query<IPersistPropertyBag>(IID_IPersistPropertyBag)->Save(out, TRUE, TRUE), S_OK);
+    const MemoryBag::Entry* stored = nullptr;
+    for (const MemoryBag::Entry& e : out->entries)
+        if (e.key == L"Picture") stored = &e;  // the second is the stored picture
+    ASSERT_TRUE(stored && stored->value.vt == VT_DISPATCH && stored->value.pdispVal);
+    ComRef<IPicture> kept = ComRef<IDispatch>::share(stored->value.pdispVal).query<IPicture>(IID_IPicture);
+    ASSERT_TRUE(kept);
+    SHORT type = 0;
+    OLE_XSIZE_HIMETRIC width = 0;
+    kept->get_Type(&type);
+    kept->get_Width(&width);
+    EXPECT_EQ(type, PICTYPE_BITMAP);
+    EXPECT_EQ(MulDiv(width, 96, 2540), 3);
+    out->Release();
 }
 
 }  // namespace
