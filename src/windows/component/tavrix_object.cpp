@@ -42,7 +42,6 @@ TavrixObject::TavrixObject()
           const std::optional<DispId> id = dispatch_.idOfName(name);
           return id ? static_cast<DISPID>(*id) : DISPID_UNKNOWN;
       }) {
-    addModuleReference();
     container_.setWidth(kControlSizeTwips);
     container_.setHeight(kControlSizeTwips);
     control_.setContainer(&container_);
@@ -58,6 +57,8 @@ TavrixObject::TavrixObject()
         dispatch_.unadvise(*found->second);
         eventClients_.erase(found);
     };
+    // Last, so that a constructor that fails holds no reference.
+    addModuleReference();
 }
 
 TavrixObject::~TavrixObject() {
