@@ -83,6 +83,13 @@ HRESULT guarded(Step&& step) {
 }
 
 HRESULT callMember(DualInterface* self, const Member& m, Variant* argument, Variant* result) {
+    // An event handler may drop the caller's last reference while Read runs.
+    IDispatch& object = ownerOf(self).dispatchFace();
+    object.AddRef();
+    struct Release {
+        IDispatch& object;
+        ~Release() { object.Release(); }
+    } release{object};
     std::span<Variant> args(argument, argument ? 1 : 0);
     DispatchResult r = ownerOf(self).members().invoke(m.id, flagOf(m.kind), args);
     if (!r.ok()) return reportError(r.error ? *r.error : RuntimeError(err::InvalidProcedureCall));

@@ -170,6 +170,8 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Invoke(DISPID id, REFIID iid, LCID, WORD
                                                VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) {
     if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     if (!params) return E_INVALIDARG;
+    // An event handler may drop the caller's last reference while Read runs.
+    const ComRef<IDispatch> keepAlive = ComRef<IDispatch>::share(this);
     const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
     if (params->cNamedArgs > 0 &&
         !(put && params->cNamedArgs == 1 && params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT))
