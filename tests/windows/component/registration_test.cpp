@@ -279,6 +279,16 @@ TEST_F(Registration, TheFileCarriesItsVersionAndToolboxPicture) {
     EXPECT_EQ(header->biWidth, 16);
     EXPECT_EQ(header->biHeight, 15);
     EXPECT_EQ(header->biBitCount, 24);
+    // Blue glyphs on light grey: the rows bottom up, three bytes a pixel (blue first).
+    const auto* pixels = reinterpret_cast<const BYTE*>(header) + header->biSize;
+    const auto at = [&](int x, int y) { return pixels + (14 - y) * 48 + x * 3; };
+    EXPECT_EQ(at(0, 0)[0], 192);
+    EXPECT_EQ(at(0, 0)[1], 192);
+    EXPECT_EQ(at(0, 0)[2], 192);
+    int blue = 0;
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 16; ++x) blue += at(x, y)[0] > at(x, y)[2] + 40 ? 1 : 0;
+    EXPECT_GT(blue, 10);
     EXPECT_TRUE(FindResourceW(module, MAKEINTRESOURCEW(1), L"TYPELIB")) << "the type library is embedded";
     FreeLibrary(module);
 
