@@ -11,8 +11,6 @@
 namespace tavrix::component {
 
 inline constexpr wchar_t kProgId[] = L"KoratelTavrix3.Tavrix";
-inline constexpr wchar_t kFileName[] = L"KoratelTavrix3.ocx";
-inline constexpr int kTypeLibraryResource = 1;
 
 struct Identity {
     CLSID clsid;

@@ -46,8 +46,8 @@ HRESULT writeValue(HKEY root, const RegistryValue& v) {
 }
 
 constexpr SYSKIND kSysKind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
-constexpr wchar_t kPlatformKey[] = L"win64";
-constexpr wchar_t kPlatformKey32[] = L"win32";
+// The key under a library's locale that names the file for this platform.
+constexpr const wchar_t* kPlatformKey = kSysKind == SYS_WIN64 ? L"win64" : L"win32";
 // The standard marshallers of dual and of dispatch-only interfaces.
 constexpr wchar_t kDualMarshaller[] = L"{00020424-0000-0000-C000-000000000046}";
 constexpr wchar_t kDispatchMarshaller[] = L"{00020420-0000-0000-C000-000000000046}";
@@ -82,7 +82,7 @@ HRESULT registerTypeLibraryForUser(HKEY root, ITypeLib& library, const std::wstr
         {libraryKey, L"", helpString},
         {libraryKey + L"\\FLAGS", L"", std::to_wstring(flags)},
         {libraryKey + L"\\HELPDIR", L"", path.substr(0, path.find_last_of(L'\\'))},
-        {libraryKey + L"\\" + hex(ids.lcid) + L"\\" + (kSysKind == SYS_WIN64 ? kPlatformKey : kPlatformKey32), L"",
+        {libraryKey + L"\\" + hex(ids.lcid) + L"\\" + kPlatformKey, L"",
          path},
     };
     const struct {
