@@ -4,7 +4,6 @@
 #include <olectl.h>
 
 #include <new>
-#include <type_traits>
 
 #include "control/design_look.h"
 #include "windows/component/component_identity.h"
@@ -66,24 +65,6 @@ TavrixObject::~TavrixObject() {
     notifySinks_.disconnectAll();
     control_.setContainer(nullptr);
     releaseModuleReference();
-}
-
-template <class Step>
-HRESULT TavrixObject::guarded(Step&& step) {
-    try {
-        if constexpr (std::is_same_v<decltype(step()), HRESULT>) {
-            return step();
-        } else {
-            step();
-            return S_OK;
-        }
-    } catch (const RuntimeError& e) {
-        return reportError(e);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
 }
 
 // --- IUnknown --------------------------------------------------------------
@@ -270,7 +251,7 @@ HRESULT STDMETHODCALLTYPE TavrixObject::GetClassID(CLSID* clsid) {
 }
 
 HRESULT STDMETHODCALLTYPE TavrixObject::InitNew() {
-    return guarded([&] {
+    return guardedCall([&] {
         control_.InitProperties();
         container_.setDirty(false);
     });
@@ -278,7 +259,7 @@ HRESULT STDMETHODCALLTYPE TavrixObject::InitNew() {
 
 HRESULT STDMETHODCALLTYPE TavrixObject::Load(IPropertyBag* bag, IErrorLog* log) {
     if (!bag) return E_POINTER;
-    return guarded([&] {
+    return guardedCall([&] {
         ComPropertyBag properties(*bag, log);
         control_.ReadProperties(properties);
         container_.setDirty(false);
@@ -287,7 +268,7 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Load(IPropertyBag* bag, IErrorLog* log) 
 
 HRESULT STDMETHODCALLTYPE TavrixObject::Save(IPropertyBag* bag, BOOL clearDirty, BOOL) {
     if (!bag) return E_POINTER;
-    return guarded([&] {
+    return guardedCall([&] {
         ComPropertyBag properties(*bag, nullptr);
         control_.WriteProperties(properties);
         if (clearDirty) container_.setDirty(false);
@@ -315,7 +296,7 @@ HRESULT readExactly(IStream& stream, void* buffer, ULONG size) {
 
 HRESULT STDMETHODCALLTYPE TavrixObject::Load(LPSTREAM stream) {
     if (!stream) return E_POINTER;
-    return guarded([&]() -> HRESULT {
+    return guardedCall([&]() -> HRESULT {
         std::vector<std::uint8_t> bytes(StreamBag::kHeaderSize);
         HRESULT hr = readExactly(*stream, bytes.data(), static_cast<ULONG>(bytes.size()));
         if (FAILED(hr)) return hr;
@@ -332,7 +313,7 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Load(LPSTREAM stream) {
 
 HRESULT STDMETHODCALLTYPE TavrixObject::Save(LPSTREAM stream, BOOL clearDirty) {
     if (!stream) return E_POINTER;
-    return guarded([&]() -> HRESULT {
+    return guardedCall([&]() -> HRESULT {
         const std::vector<std::uint8_t> bytes = savedForm().serialised();
         ULONG written = 0;
         const HRESULT hr = stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
@@ -345,7 +326,7 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Save(LPSTREAM stream, BOOL clearDirty) {
 
 HRESULT STDMETHODCALLTYPE TavrixObject::GetSizeMax(ULARGE_INTEGER* size) {
     if (!size) return E_POINTER;
-    return guarded([&] { size->QuadPart = savedForm().serialised().size(); });
+    return guardedCall([&] { size->QuadPart = savedForm().serialised().size(); });
 }
 
 // --- The client site -------------------------------------------------------------
