@@ -1,6 +1,7 @@
 #pragma once
 // The control's pictures as OLE picture objects, as automation clients take
-// and hand them, and OLE pictures as the control's pictures.
+// and hand them, and OLE pictures as the control's pictures. The platform's
+// OLE pictures do the work; this is the COM side's reference handling.
 #include <ocidl.h>
 #include <olectl.h>
 
@@ -8,13 +9,6 @@
 #include "windows/component/com_ref.h"
 
 namespace tavrix::component {
-
-// A picture of the core that is an OLE picture already.
-class OlePictureHolder {
-public:
-    virtual ~OlePictureHolder() = default;
-    virtual IPicture* olePicture() const = 0;
-};
 
 // The OLE picture of a picture: its own if it has one, else one made from
 // its pixels (the empty picture for a picture of kind none). Null for null.

@@ -60,7 +60,11 @@ std::vector<std::uint8_t> bitmapFile(const Picture& picture) {
     return out;
 }
 
-std::string braced(std::string_view guid) { return "{" + std::string(guid) + "}"; }
+std::string braced(std::string_view guid) {
+    std::string out = "{";
+    out.append(guid).append("}");
+    return out;
+}
 
 std::string assemblyManifest() {
     using namespace typelib;

@@ -33,7 +33,7 @@ HRESULT TavrixObject::create(REFIID iid, void** object) {
 }
 
 TavrixObject::TavrixObject()
-    : control_(platform_.platform),
+    : control_(platform_.platform()),
       dispatch_(control_),
       events_(*this, identity().eventInterface),
       notifySinks_(*this, IID_IPropertyNotifySink),

@@ -16,12 +16,12 @@
 #include "automation/tavrix_dispatch.h"
 #include "control/tavrix.h"
 #include "windows/component/com_ref.h"
-#include "windows/component/component_platform.h"
 #include "windows/component/connection_point.h"
 #include "windows/component/dispatch_client.h"
 #include "windows/component/dual_interface.h"
 #include "windows/component/persistence_bags.h"
 #include "windows/component/site_container.h"
+#include "windows/windows_platform.h"
 
 namespace tavrix::component {
 
@@ -110,7 +110,7 @@ private:
     StreamBag savedForm();
 
     LONG references_ = 1;
-    ComponentPlatform platform_;
+    windows_platform::WindowsPlatform platform_;
     Tavrix control_;
     TavrixDispatch dispatch_;
     ConnectionPoint events_;
