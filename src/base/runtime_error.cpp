@@ -49,4 +49,10 @@ void raise(int number, std::string detail) {
     throw RuntimeError(number, standardErrorText(number), std::move(detail));
 }
 
+void raiseInContext(const RuntimeError& error, std::string_view context) {
+    std::string detail(context);
+    if (!error.detail().empty()) detail.append(": ").append(error.detail());
+    throw RuntimeError(error.number(), error.description(), std::move(detail));
+}
+
 }  // namespace tavrix

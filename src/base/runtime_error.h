@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tavrix {
 
@@ -37,6 +38,8 @@ std::string standardErrorText(int number);
 // error may carry a detail of where it arose, for people reading it: the
 // phase, the byte position, what was expected and what the file holds, e.g.
 // "ID3v1 phase, byte 0: expected a file of at least 128 bytes, found 57".
+// Byte numbers count from 0, as a hex dump shows them. The text is made only
+// when the error is raised.
 class RuntimeError : public std::runtime_error {
 public:
     explicit RuntimeError(int number);
@@ -55,5 +58,20 @@ private:
 [[noreturn]] void raise(int number);
 // Raises the error with its standard text and the detail of where it arose.
 [[noreturn]] void raise(int number, std::string detail);
+// Raises error again, with its number and description, and with context put
+// in front of its detail: "context: detail", or the context alone when the
+// error had none. For a step that knows where an error of a lower one arose.
+[[noreturn]] void raiseInContext(const RuntimeError& error, std::string_view context);
+
+// Runs step and returns what it returns; an error that it raises is raised
+// again in the context that context() makes, which runs on that path only.
+template <class Step, class Context>
+decltype(auto) inContext(Step&& step, Context&& context) {
+    try {
+        return step();
+    } catch (const RuntimeError& e) {
+        raiseInContext(e, context());
+    }
+}
 
 }  // namespace tavrix

@@ -67,7 +67,7 @@ std::string printable(const std::string& s) {
 }
 
 std::string listingValue(const std::string& key, const Json& value) {
-    if (value.is_string()) return "\"" + printable(value.get<std::string>()) + "\"";
+    if (value.is_string()) return std::string(1, '"').append(printable(value.get<std::string>())).append(1, '"');
     return enumName(key, value);
 }
 

@@ -1,10 +1,12 @@
 #include "control/tavrix.h"
 
 #include <algorithm>
+#include <string>
 
 #include "control/member_table.h"
 #include "frames/decode_tcon.h"
 #include "pictures/apic_extraction.h"
+#include "read/error_place.h"
 #include "read/read_context.h"
 #include "read/read_driver.h"
 #include "write/save_tag.h"
@@ -38,7 +40,10 @@ void Tavrix::Clear() { clearTagResults(s_); }
 void Tavrix::Read() {
     Clear();
     // The file closes when this scope ends, on every path.
-    const auto file = platform_.files.openForReading(s_.Filename);
+    const auto file = inContext([&] { return platform_.files.openForReading(s_.Filename); }, [&] {
+        std::string context("Read: opening ");
+        return context.append(quotedName(toUtf8(s_.Filename))).append(" for reading");
+    });
     FileBlocks blocks(*file);
     ReadContext ctx{s_, blocks, [this](Integer code) { raiseErrorEvent(code); },
                     [this, &blocks](std::int32_t size, std::int64_t dataPos) {

@@ -1,11 +1,20 @@
 #include "frames/decode_tcon.h"
 
+#include <string>
+
 #include "base/runtime_error.h"
 
 namespace tavrix {
 
 namespace {
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// "DecodeTCON, reference (Rock)"
+std::string referencePlace(const Text& reference) {
+    std::string place("DecodeTCON, reference (");
+    place.append(toUtf8(reference)).push_back(')');
+    return place;
+}
 }  // namespace
 
 std::int32_t referenceNumber(const Text& reference) {
@@ -23,9 +32,11 @@ std::int32_t referenceNumber(const Text& reference) {
     }
     const bool hasDigits = i > digitsStart;
     while (i < n && isBlank(reference[i])) ++i;
-    if (!hasDigits || i != n) raise(err::TypeMismatch);
+    if (!hasDigits || i != n)
+        raise(err::TypeMismatch, referencePlace(reference) + ": expected a genre number, CR or RX");
     if (negative) value = -value;
-    if (overflow || value < INT32_MIN || value > INT32_MAX) raise(err::Overflow);
+    if (overflow || value < INT32_MIN || value > INT32_MAX)
+        raise(err::Overflow, referencePlace(reference) + ": expected a number of 32 bits");
     return static_cast<std::int32_t>(value);
 }
 
@@ -53,8 +64,12 @@ Text decodeTcon(const GenreTable& genres, Text& text) {
             result += u"Cover";
         else if (reference == u"RX")
             result += u"Remix";
-        else
-            result += genres.at(referenceNumber(reference));
+        else {
+            const std::int32_t number = referenceNumber(reference);
+            result += inContext([&]() -> const Text& { return genres.at(number); }, [&] {
+                return referencePlace(reference) + ": expected a genre number of 0 to 255";
+            });
+        }
     }
     text.clear();
     return result;

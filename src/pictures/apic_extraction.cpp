@@ -1,10 +1,13 @@
 #include "pictures/apic_extraction.h"
 
+#include <string>
+
 #include "read/apic_header.h"
 #include "pictures/slot_loading.h"
 #include "pictures/temp_filename.h"
 #include "pictures/temporary_file.h"
 #include "platform/platform.h"
+#include "read/error_place.h"
 #include "read/file_blocks.h"
 
 namespace tavrix {
@@ -13,17 +16,29 @@ void extractAttachedPicture(TavrixState& state, Platform& platform, FileBlocks& 
                             std::int64_t dataPos) {
     const ApicHeader header = readApicHeader(file, dataPos);
     const Text imageType = imageTypeOf(header.mimeType);
+    // The platform's and the slots' errors get the frame they arose in.
+    const auto place = [dataPos] { return apicFramePlace(dataPos); };
     TemporaryFile pictureFile(platform.files,
-                              MakeTempFilename(platform.tempFiles, imageType));
+                              inContext([&] { return MakeTempFilename(platform.tempFiles, imageType); },
+                                        [&] { return place() + ": making a temporary picture file"; }));
     {
-        const auto out = platform.files.openForWriting(pictureFile.path());
+        const auto out = inContext([&] { return platform.files.openForWriting(pictureFile.path()); }, [&] {
+            return place() + ": opening the temporary picture file " + quotedName(toUtf8(pictureFile.path())) +
+                   " for writing";
+        });
         const std::int64_t pictureLength = std::int64_t{size} - header.headerLength;
         // A frame smaller than its own header.
-        if (pictureLength < 0) raise(err::InvalidProcedureCall);
-        out->writeAt(0, file.bytesAt(dataPos + header.headerLength, pictureLength));
+        if (pictureLength < 0)
+            raise(err::InvalidProcedureCall, place() + ": expected a frame of at least its header's " +
+                                                 byteCount(header.headerLength) + ", found " + byteCount(size));
+        const auto picture = file.bytesAt(dataPos + header.headerLength, pictureLength, "the picture data");
+        inContext([&] { out->writeAt(0, picture); }, [&] {
+            return place() + ": writing " + byteCount(pictureLength) + " of picture data to " +
+                   quotedName(toUtf8(pictureFile.path()));
+        });
     }
-    LoadSlotPicture(state, platform, pictureFile, header.pictureType, header.description,
-                    imageType);
+    inContext([&] { LoadSlotPicture(state, platform, pictureFile, header.pictureType, header.description, imageType); },
+              place);
 }
 
 }  // namespace tavrix

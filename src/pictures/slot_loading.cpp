@@ -1,14 +1,28 @@
 #include "pictures/slot_loading.h"
 
 #include <exception>
+#include <string>
 
 #include "state/tavrix_state.h"
 #include "pictures/image_types.h"
 #include "pictures/picture_decoder.h"
 #include "pictures/temporary_file.h"
 #include "platform/platform.h"
+#include "read/error_place.h"
 
 namespace tavrix {
+
+namespace {
+// The slot of a picture type read from a file; error 340 names the type.
+PictureSlot& slotForType(TavrixState& state, Integer pictureType) {
+    if (pictureType < 0 || pictureType >= kPictureSlotCount) {
+        std::string detail("picture slots: expected a picture type of 0 to ");
+        detail.append(std::to_string(kPictureSlotCount - 1)).append(", found ").append(std::to_string(pictureType));
+        raise(err::ControlArrayElementMissing, std::move(detail));
+    }
+    return pictureSlot(state, pictureType);
+}
+}  // namespace
 
 void LoadSlotPicture(TavrixState& state, Platform& platform, TemporaryFile& file,
                      Integer pictureType, const Text& description, const Text& imageType) {
@@ -28,9 +42,13 @@ void LoadSlotPicture(TavrixState& state, Platform& platform, TemporaryFile& file
 
 void LoadStandardPicture(TavrixState& state, Platform& platform, const Text& path,
                          Integer pictureType, const Text& description) {
-    PictureSlot& slot = pictureSlot(state, pictureType);
+    PictureSlot& slot = slotForType(state, pictureType);
     slot.description = description;
-    slot.picture = platform.pictureLoader.loadPicture(path);
+    slot.picture = inContext([&] { return platform.pictureLoader.loadPicture(path); }, [&] {
+        std::string context("picture slots, slot ");
+        context.append(std::to_string(pictureType)).append(": loading ").append(quotedName(toUtf8(path)));
+        return context.append(" with the platform picture loader");
+    });
 }
 
 void LoadDecoderPicture(TavrixState& state, Platform& platform, const Text& path,
@@ -44,12 +62,12 @@ void LoadDecoderPicture(TavrixState& state, Platform& platform, const Text& path
         Text argument = path;
         PictureRef picture = decoder->LoadPicture(argument);
         if (!picture) raise(err::InvalidPicture);
-        pictureSlot(state, pictureType).picture = std::move(picture);
+        slotForType(state, pictureType).picture = std::move(picture);
         platform.ui.doEvents();
         object.reset();
-        pictureSlot(state, pictureType).description = description;
+        slotForType(state, pictureType).description = description;
     } catch (const std::exception&) {
-        pictureSlot(state, pictureType).description = description;
+        slotForType(state, pictureType).description = description;
     }
 }
 

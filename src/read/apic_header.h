@@ -2,6 +2,7 @@
 // The small header in front of an APIC frame's picture data: text encoding,
 // MIME type, picture type and description.
 #include <cstdint>
+#include <string>
 
 #include "base/checked.h"
 #include "base/text.h"
@@ -9,6 +10,9 @@
 namespace tavrix {
 
 class FileBlocks;
+
+// The phase that reads APIC frames, as the detail of an error names it.
+inline constexpr const char* kApicPhase = "APIC extraction";
 
 struct ApicHeader {
     Text mimeType;
@@ -21,6 +25,10 @@ struct ApicHeader {
 // on until their terminator, past the frame if need be (error 62 at the end
 // of the file); a header longer than 32767 bytes is error 6.
 ApicHeader readApicHeader(FileBlocks& file, std::int64_t dataPos);
+
+// "APIC extraction, APIC frame at byte 10": the APIC frame whose data starts
+// at dataPos, as the detail of an error names it.
+std::string apicFramePlace(std::int64_t dataPos);
 
 // The image type named by a MIME type: what follows "image/", or the whole
 // MIME type when it does not start so.

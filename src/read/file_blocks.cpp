@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/runtime_error.h"
+#include "read/error_place.h"
 
 namespace tavrix {
 
@@ -17,6 +18,21 @@ constexpr std::size_t kUsualBlockCount = 4;
 }  // namespace
 
 FileBlocks::FileBlocks(OpenFile& file) : file_(file) { blocks_.reserve(kUsualBlockCount); }
+
+std::string FileBlocks::placeText(std::int64_t offset) const {
+    if (place_.frameId)
+        return framePlace(place_.phase, std::span<const std::uint8_t, 4>(place_.frameId, 4), place_.headerOffset);
+    return bytePlace(place_.phase, offset);
+}
+
+void FileBlocks::raiseCutShort(std::int64_t offset, std::int64_t count, std::int64_t found, const char* what) {
+    std::string detail = placeText(offset);
+    detail.append(": expected ").append(byteCount(count)).append(" of ").append(what);
+    if (placeIsFrame()) detail.append(" at byte ").append(std::to_string(offset));
+    detail.append(", found ").append(std::to_string(std::max<std::int64_t>(found, 0)));
+    detail.append(" before the end of the file");
+    raise(err::InputPastEndOfFile, std::move(detail));
+}
 
 std::int64_t FileBlocks::length() {
     if (length_ < 0) length_ = file_.length();
@@ -33,23 +49,31 @@ const FileBlocks::Block& FileBlocks::load(std::int64_t offset, std::int64_t coun
     Block block;
     block.offset = offset;
     block.data = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(count));
-    block.size = static_cast<std::int64_t>(
-        file_.readAt(offset, std::span<std::uint8_t>(block.data.get(), static_cast<std::size_t>(count))));
+    try {
+        block.size = static_cast<std::int64_t>(
+            file_.readAt(offset, std::span<std::uint8_t>(block.data.get(), static_cast<std::size_t>(count))));
+    } catch (const RuntimeError& e) {
+        raiseInContext(e, placeText(offset) + ": reading " + byteCount(count) + " of the file from byte " +
+                              std::to_string(offset));
+    }
     blocks_.push_back(std::move(block));
     return blocks_.back();
 }
 
-std::span<const std::uint8_t> FileBlocks::bytesAtAnyBlock(std::int64_t position, std::int64_t count) {
+std::span<const std::uint8_t> FileBlocks::bytesAtAnyBlock(std::int64_t position, std::int64_t count,
+                                                          const char* what) {
     const std::int64_t offset = position - 1;
-    if (count < 0 || offset < 0) raise(err::BadRecordNumber);
-    if (offset + count > length()) raise(err::InputPastEndOfFile);
+    if (count < 0 || offset < 0)
+        raise(err::BadRecordNumber, placeText(offset) + ": expected a read of 0 or more bytes from byte 0 on, found " +
+                                        byteCount(count) + " of " + what + " at byte " + std::to_string(offset));
+    if (offset + count > length()) raiseCutShort(offset, count, length() - offset, what);
     const Block* block = blockHolding(offset, count);
     if (!block) {
         // The very first look at a file takes its head in one read.
         std::int64_t want = count;
         if (blocks_.empty() && offset == 0) want = std::min(std::max(count, kFirstBlock), length());
         block = &load(offset, want);
-        if (block->size < count) raise(err::InputPastEndOfFile);
+        if (block->size < count) raiseCutShort(offset, count, block->size, what);
     }
     lastBlock_ = static_cast<std::size_t>(block - blocks_.data());
     return block->bytes().subspan(static_cast<std::size_t>(offset - block->offset),
@@ -62,17 +86,30 @@ void FileBlocks::preload(std::int64_t count) {
     load(0, count);
 }
 
-std::int64_t FileBlocks::find(std::int64_t position, std::uint8_t value) {
+std::int64_t FileBlocks::find(std::int64_t position, std::uint8_t value, const char* what) {
+    const std::int64_t startOffset = position - 1;
+    const auto raiseNotFound = [&] {
+        std::string detail = placeText(startOffset);
+        detail.append(": expected ");
+        if (value == 0)
+            detail.append("a zero byte");
+        else
+            detail.append("the byte ").append(std::to_string(value));
+        detail.append(" ending ").append(what);
+        if (placeIsFrame()) detail.append(" from byte ").append(std::to_string(startOffset)).append(" on");
+        detail.append(", found none before the end of the file at byte ").append(std::to_string(length()));
+        raise(err::InputPastEndOfFile, std::move(detail));
+    };
     while (true) {
         const std::int64_t offset = position - 1;
         const std::int64_t remaining = length() - offset;
-        if (remaining <= 0) raise(err::InputPastEndOfFile);
+        if (remaining <= 0) raiseNotFound();
         // Use the longest stretch already loaded, else load the next block.
         const Block* holder = nullptr;
         for (const Block& b : blocks_)
             if (offset >= b.offset && offset < b.end() && (!holder || b.end() > holder->end())) holder = &b;
         if (!holder) holder = &load(offset, std::min(remaining, kScanBlock));
-        if (holder->size == 0) raise(err::InputPastEndOfFile);
+        if (holder->size == 0) raiseNotFound();
         const auto* begin = holder->data.get() + (offset - holder->offset);
         const auto* end = holder->data.get() + holder->size;
         if (const void* hit = std::memchr(begin, value, static_cast<std::size_t>(end - begin)))

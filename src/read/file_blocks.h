@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/file_access.h"
@@ -14,9 +15,27 @@ class FileBlocks {
 public:
     explicit FileBlocks(OpenFile& file);
 
+    // What the running phase reads, named in the detail of an error that a
+    // read raises: the phase, and the frame when it reads one. Pointers to
+    // text and bytes that outlive the reads, so that setting a place costs a
+    // store or two and no text is made unless an error is raised.
+    void setPlace(const char* phase) { place_ = {phase, nullptr, 0}; }
+    // frameId: the four bytes of the ID of the frame whose header begins at
+    // the 0-based headerOffset.
+    void setPlace(const char* phase, const std::uint8_t* frameId, std::int64_t headerOffset) {
+        place_ = {phase, frameId, headerOffset};
+    }
+    // The current place, at the 0-based offset when no frame is being read:
+    // "MPEG header, byte 267" or "frame table, TIT2 frame at byte 10".
+    std::string placeText(std::int64_t offset) const;
+    // Whether the current place names a frame, whose text then says where it
+    // begins and not where the failing read was.
+    bool placeIsFrame() const { return place_.frameId != nullptr; }
+
     std::int64_t length();
-    // count bytes at position; error 62 when they reach past the end.
-    std::span<const std::uint8_t> bytesAt(std::int64_t position, std::int64_t count) {
+    // count bytes at position; error 62 when they reach past the end. what
+    // names them in the error's detail ("the frame size").
+    std::span<const std::uint8_t> bytesAt(std::int64_t position, std::int64_t count, const char* what = "data") {
         // Most calls land in the block that served the one before.
         const std::int64_t offset = position - 1;
         if (lastBlock_ < blocks_.size() && offset >= 0 && count >= 0) {
@@ -24,15 +43,16 @@ public:
             if (offset >= b.offset && offset + count <= b.end())
                 return b.bytes().subspan(static_cast<std::size_t>(offset - b.offset), static_cast<std::size_t>(count));
         }
-        return bytesAtAnyBlock(position, count);
+        return bytesAtAnyBlock(position, count, what);
     }
-    std::uint8_t byteAt(std::int64_t position) { return bytesAt(position, 1)[0]; }
+    std::uint8_t byteAt(std::int64_t position, const char* what = "data") { return bytesAt(position, 1, what)[0]; }
     // Reads the region from position 1 on in one go, so that later bytesAt
     // calls inside it cost no system call. The region is cut at the file's end.
     void preload(std::int64_t count);
     // The position of the first byte equal to value at or after position;
-    // error 62 when the file ends first.
-    std::int64_t find(std::int64_t position, std::uint8_t value);
+    // error 62 when the file ends first. what names the text that the byte
+    // ends ("the MIME type").
+    std::int64_t find(std::int64_t position, std::uint8_t value, const char* what = "the text");
 
 private:
     struct Block {
@@ -47,11 +67,19 @@ private:
             return {data.get(), static_cast<std::size_t>(size)};
         }
     };
-    std::span<const std::uint8_t> bytesAtAnyBlock(std::int64_t position, std::int64_t count);
+    struct Place {
+        const char* phase = "Read";
+        const std::uint8_t* frameId = nullptr;
+        std::int64_t headerOffset = 0;
+    };
+    std::span<const std::uint8_t> bytesAtAnyBlock(std::int64_t position, std::int64_t count, const char* what);
+    // "expected 4 bytes of the frame size, found 2 before the end of the file"
+    [[noreturn]] void raiseCutShort(std::int64_t offset, std::int64_t count, std::int64_t found, const char* what);
     const Block* blockHolding(std::int64_t offset, std::int64_t count) const;
     const Block& load(std::int64_t offset, std::int64_t count);
 
     OpenFile& file_;
+    Place place_;
     std::int64_t length_ = -1;
     // Usually two: the head of the file and its last 128 bytes.
     std::vector<Block> blocks_;

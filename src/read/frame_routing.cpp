@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/runtime_error.h"
+#include "read/error_place.h"
 #include "state/tavrix_state.h"
 
 namespace tavrix {
@@ -68,10 +69,29 @@ const RouteEntry* findRoute(const FrameRecord& record) {
 
 Text frameIdText(const FrameRecord& record) { return bytesToText(record.FrameID); }
 
+// Where a record's error arose, for its detail.
+std::string routingPlace(const FrameRecord& record) {
+    return framePlace("frame routing", record.FrameID, frameHeaderOffset(record.DataPos));
+}
+
+// The raising paths stay out of line, so that the tests they follow stay as
+// small as they were.
+[[noreturn, gnu::cold, gnu::noinline]] void raiseNoEncodingByte(const FrameRecord& record) {
+    raise(err::InvalidProcedureCall, routingPlace(record) + ": expected an encoding byte, found an empty frame");
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void raiseNoZero(std::size_t searched, const FrameRecord* record,
+                                                        const char* what) {
+    std::string detail = record ? routingPlace(*record) : std::string("frame routing");
+    detail.append(": expected a zero byte ending ").append(what).append(" within ");
+    detail.append(byteCount(static_cast<std::int64_t>(searched))).append(", found none");
+    raise(err::InvalidProcedureCall, std::move(detail));
+}
+
 // The encoding byte; an empty frame has none to test.
-std::uint8_t encodingByte(Bytes data) {
-    if (data.empty()) raise(err::InvalidProcedureCall);
-    return data[0];
+std::uint8_t encodingByte(const FrameRecord& record) {
+    if (record.Data.empty()) raiseNoEncodingByte(record);
+    return record.Data[0];
 }
 
 // Where the first zero byte stands, or npos.
@@ -86,33 +106,36 @@ Bytes afterFirstZero(Bytes s) {
     return zero == Text::npos ? s : s.subspan(zero + 1);
 }
 
-// The part before the first zero byte; error 5 when there is none.
-Bytes beforeFirstZero(Bytes s) {
+// The part before the first zero byte; error 5 when there is none. The record
+// and what the part holds name the place in the error's detail.
+Bytes beforeFirstZero(Bytes s, const FrameRecord* record, const char* what) {
     const std::size_t zero = firstZero(s);
-    if (zero == Text::npos) raise(err::InvalidProcedureCall);
+    if (zero == Text::npos) raiseNoZero(s.size(), record, what);
     return s.first(zero);
 }
 
 // {description, value} of TXXX, WXXX and UFID: the value is set first, so a
 // split that fails leaves the entry with its value and an empty label.
-void appendSplit(FrameList& list, Bytes s) {
+void appendSplit(FrameList& list, Bytes s, const FrameRecord& record, const char* labelName) {
     FrameEntry& entry = list.append();
     entry.Value = bytesToText(afterFirstZero(s));
-    entry.Label = bytesToText(beforeFirstZero(s));
+    entry.Label = bytesToText(beforeFirstZero(s, &record, labelName));
+}
+
+void parseInvolvedPeople(FrameList& list, Bytes remaining, const FrameRecord* record) {
+    list.recreate();
+    do {
+        FrameEntry& entry = list.append();
+        entry.Label = bytesToText(beforeFirstZero(remaining, record, "an involvement"));
+        remaining = remaining.subspan(firstZero(remaining) + 1);
+        entry.Value = bytesToText(beforeFirstZero(remaining, record, "a person's name"));
+        remaining = remaining.subspan(firstZero(remaining) + 1);
+    } while (!remaining.empty());
 }
 
 }  // namespace
 
-void ParseInvolvedPeople(FrameList& list, Bytes remaining) {
-    list.recreate();
-    do {
-        FrameEntry& entry = list.append();
-        entry.Label = bytesToText(beforeFirstZero(remaining));
-        remaining = remaining.subspan(firstZero(remaining) + 1);
-        entry.Value = bytesToText(beforeFirstZero(remaining));
-        remaining = remaining.subspan(firstZero(remaining) + 1);
-    } while (!remaining.empty());
-}
+void ParseInvolvedPeople(FrameList& list, Bytes remaining) { parseInvolvedPeople(list, remaining, nullptr); }
 
 void routeFrames(TavrixState& s, const FrameTable& table) {
     for (std::size_t i = 1; i < table.size(); ++i) {
@@ -124,14 +147,14 @@ void routeFrames(TavrixState& s, const FrameTable& table) {
             case FrameRoute::TextInformation: {
                 FrameEntry& entry = s.TextFrames.append();
                 entry.Label = frameIdText(record);
-                if (encodingByte(data) == 0) entry.Value = bytesToText(data.subspan(1));
+                if (encodingByte(record) == 0) entry.Value = bytesToText(data.subspan(1));
                 break;
             }
             case FrameRoute::UserText:
-                if (encodingByte(data) == 0) appendSplit(s.UDTextFrames, data.subspan(1));
+                if (encodingByte(record) == 0) appendSplit(s.UDTextFrames, data.subspan(1), record, "the description");
                 break;
             case FrameRoute::UniqueFileId:
-                appendSplit(s.UFIDFrames, data);
+                appendSplit(s.UFIDFrames, data, record, "the owner identifier");
                 break;
             case FrameRoute::Link: {
                 FrameEntry& entry = s.LinkFrames.append();
@@ -140,10 +163,10 @@ void routeFrames(TavrixState& s, const FrameTable& table) {
                 break;
             }
             case FrameRoute::UserLink:
-                if (encodingByte(data) == 0) appendSplit(s.UDLinkFrames, data.subspan(1));
+                if (encodingByte(record) == 0) appendSplit(s.UDLinkFrames, data.subspan(1), record, "the description");
                 break;
             case FrameRoute::InvolvedPeople:
-                if (encodingByte(data) == 0) ParseInvolvedPeople(s.InvolvedPeopleList, data.subspan(1));
+                if (encodingByte(record) == 0) parseInvolvedPeople(s.InvolvedPeopleList, data.subspan(1), &record);
                 break;
             case FrameRoute::MusicCdId:
                 s.MCDIData = bytesToText(data);

@@ -1,5 +1,6 @@
 #include "read/frame_table.h"
 
+#include "read/error_place.h"
 #include "read/read_context.h"
 
 namespace tavrix {
@@ -9,6 +10,7 @@ constexpr std::int64_t kFirstFramePosition = 11;
 constexpr std::int64_t kFrameHeaderSize = 10;
 // Room for a typical tag's frames without growing the table on the way.
 constexpr std::size_t kUsualFrameCount = 32;
+constexpr const char* kPhase = "frame table";
 }  // namespace
 
 FrameTable scanFrameHeaders(ReadContext& ctx, std::int32_t tagSize, std::int64_t firstPosition) {
@@ -20,10 +22,11 @@ FrameTable scanFrameHeaders(ReadContext& ctx, std::int32_t tagSize, std::int64_t
     if (firstPosition > kFirstFramePosition &&
         firstPosition + kFrameHeaderSize > std::int64_t{tagSize} + kFirstFramePosition)
         return table;
+    ctx.file.setPlace(kPhase);
     do {
-        const auto id = ctx.file.bytesAt(scanPosition, 4);
+        const auto id = ctx.file.bytesAt(scanPosition, 4, "a frame ID");
         if (id[0] == 0) break;  // padding
-        const auto size = ctx.file.bytesAt(scanPosition + 4, 4);
+        const auto size = ctx.file.bytesAt(scanPosition + 4, 4, "the frame size");
         FrameRecord& record = table.emplace_back();
         std::copy(id.begin(), id.end(), record.FrameID.begin());
         // Only the low 24 bits of the size count.
@@ -40,7 +43,8 @@ void readFrameData(ReadContext& ctx, FrameTable& table) {
         if (record.is("APIC")) {
             if (ctx.extractPicture) ctx.extractPicture(record.Size, record.DataPos);
         } else {
-            record.Data = ctx.file.bytesAt(record.DataPos, record.Size);
+            ctx.file.setPlace(kPhase, record.FrameID.data(), frameHeaderOffset(record.DataPos));
+            record.Data = ctx.file.bytesAt(record.DataPos, record.Size, "the frame's data");
         }
     }
 }

@@ -1,5 +1,8 @@
 #include "read/id3v1_tag.h"
 
+#include <string>
+
+#include "read/error_place.h"
 #include "read/read_context.h"
 
 namespace tavrix {
@@ -7,6 +10,8 @@ namespace tavrix {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
+
+constexpr const char* kPhase = "ID3v1 phase";
 
 Bytes stripByte(Bytes bytes, std::uint8_t value) {
     while (!bytes.empty() && bytes.front() == value) bytes = bytes.subspan(1);
@@ -35,9 +40,12 @@ void readId3v1Tag(ReadContext& ctx) {
     for (Text* f : {&s.Song, &s.Artist, &s.Album, &s.Comment, &s.Genre, &s.Year}) f->clear();
     s.Track = 0;
 
+    ctx.file.setPlace(kPhase);
     const std::int64_t length = ctx.file.length();
-    if (length < id3v1::kSize) raise(err::BadRecordNumber);
-    const auto tag = ctx.file.bytesAt(length - id3v1::kSize + 1, id3v1::kSize);
+    if (length < id3v1::kSize)
+        raise(err::BadRecordNumber, bytePlace(kPhase, 0) + ": expected a file of at least " + std::to_string(id3v1::kSize) +
+                                        " bytes, found " + std::to_string(length));
+    const auto tag = ctx.file.bytesAt(length - id3v1::kSize + 1, id3v1::kSize, "the ID3v1 tag");
 
     // Trimming leaves Genre alone, and has nothing to do without a tag: the
     // text properties are empty then.

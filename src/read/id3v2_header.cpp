@@ -8,8 +8,13 @@ std::int32_t syncsafeSize(std::span<const std::uint8_t, 4> b) {
     return (b[0] & 0x7F) << 21 | (b[1] & 0x7F) << 14 | (b[2] & 0x7F) << 7 | (b[3] & 0x7F);
 }
 
+namespace {
+constexpr const char* kPhase = "ID3v2 header";
+}
+
 bool hasId3v2Identifier(FileBlocks& file) {
-    const auto id = file.bytesAt(1, 3);
+    file.setPlace(kPhase);
+    const auto id = file.bytesAt(1, 3, "the tag identifier");
     return id[0] == 'I' && id[1] == 'D' && id[2] == '3';
 }
 
@@ -18,9 +23,9 @@ Id3v2Header readId3v2Header(FileBlocks& file) {
     if (!hasId3v2Identifier(file)) return header;
 
     // The size is decoded before the version is looked at.
-    header.tagSize = syncsafeSize(file.bytesAt(7, 4).first<4>());
+    header.tagSize = syncsafeSize(file.bytesAt(7, 4, "the tag size").first<4>());
     header.audioStart = header.tagSize + 10;
-    const auto versionAndFlags = file.bytesAt(4, 3);  // major version, revision, flags
+    const auto versionAndFlags = file.bytesAt(4, 3, "the version and flags");
     if (versionAndFlags[0] != 3)
         header.verdict = Id3v2Verdict::OtherVersion;
     else if (versionAndFlags[2] & 0x80)
@@ -34,7 +39,8 @@ Id3v2Header readId3v2Header(FileBlocks& file) {
 std::int64_t firstFramePosition(FileBlocks& file, const Id3v2Header& header) {
     constexpr std::int64_t kAfterTheHeader = 11;
     if (!header.extendedHeader) return kAfterTheHeader;
-    const auto size = file.bytesAt(kAfterTheHeader, 4);
+    file.setPlace(kPhase);
+    const auto size = file.bytesAt(kAfterTheHeader, 4, "the extended header's size");
     const std::int64_t extendedSize = std::int64_t{size[0]} << 24 | size[1] << 16 | size[2] << 8 | size[3];
     return kAfterTheHeader + 4 + extendedSize;
 }

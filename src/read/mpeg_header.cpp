@@ -53,7 +53,8 @@ std::int16_t estimateLength(std::int64_t audioBytes, std::int16_t bitrate) {
 
 void readMpegHeader(ReadContext& ctx, std::int32_t audioStart) {
     // Header bytes 2 to 4; byte 1 (the sync) is never looked at.
-    const auto h = ctx.file.bytesAt(std::int64_t{audioStart} + 2, 3);
+    ctx.file.setPlace("MPEG header");
+    const auto h = ctx.file.bytesAt(std::int64_t{audioStart} + 2, 3, "the MPEG audio header's bytes 2 to 4");
     TavrixState& s = ctx.state;
     s.MPEGVersion = (h[0] & 0x08) ? 1 : 2;
     s.Layer = kLayerFromBits[(h[0] >> 1) & 0x03];

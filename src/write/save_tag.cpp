@@ -1,16 +1,20 @@
 #include "write/save_tag.h"
 
 #include <algorithm>
+#include <string>
 
 #include "state/tavrix_state.h"
 #include "convert/fixed_fields.h"
 #include "platform/file_access.h"
+#include "read/error_place.h"
 #include "read/id3v1_tag.h"
 #include "write/genre_index.h"
 
 namespace tavrix {
 
 namespace {
+constexpr const char* kPhase = "Save";
+
 // Packs a copy of the property, so that the host's value stays as it was.
 void putField(Id3v1Record& record, int offset, Text value, Integer width) {
     PadToLength(value, width, Integer{0});
@@ -44,19 +48,33 @@ Id3v1Record buildId3v1Record(TavrixState& s) {
 
 void saveTag(TavrixState& s, FileAccess& files) {
     const Id3v1Record record = buildId3v1Record(s);
-    const auto file = files.openForUpdate(s.Filename);
+    const auto name = [&] { return quotedName(toUtf8(s.Filename)); };
+    const auto file = inContext([&] { return files.openForUpdate(s.Filename); }, [&] {
+        std::string context(kPhase);
+        return context.append(": opening ").append(name()).append(" for reading and writing");
+    });
     const std::int64_t length = file->length();
-    if (length < id3v1::kSize) raise(err::BadRecordNumber);
+    if (length < id3v1::kSize)
+        raise(err::BadRecordNumber, bytePlace(kPhase, 0) + ": expected a file of at least " +
+                                        std::to_string(id3v1::kSize) + " bytes, found " + std::to_string(length));
 
     std::array<std::uint8_t, 3> marker{};
     const std::int64_t tagOffset = length - id3v1::kSize;
-    if (file->readAt(tagOffset, marker) != marker.size()) raise(err::InputPastEndOfFile);
+    const std::size_t markerBytes = inContext([&] { return file->readAt(tagOffset, marker); }, [&] {
+        return bytePlace(kPhase, tagOffset) + ": reading the tag identifier of " + name();
+    });
+    if (markerBytes != marker.size())
+        raise(err::InputPastEndOfFile, bytePlace(kPhase, tagOffset) + ": expected 3 bytes of the tag identifier, found " +
+                                           std::to_string(markerBytes) + " before the end of the file");
+    const auto writingTag = [&](std::int64_t offset) {
+        return bytePlace(kPhase, offset) + ": writing the " + std::to_string(id3v1::kSize) + "-byte tag to " + name();
+    };
     if (marker[0] == 'T' && marker[1] == 'A' && marker[2] == 'G') {
-        file->writeAt(tagOffset, record);
+        inContext([&] { file->writeAt(tagOffset, record); }, [&] { return writingTag(tagOffset); });
         return;
     }
     try {
-        file->writeAt(length, record);
+        inContext([&] { file->writeAt(length, record); }, [&] { return writingTag(length); });
     } catch (...) {
         // A partial append is undone: the file keeps exactly what it held.
         try {

@@ -209,7 +209,7 @@ TEST(TypeLibrary, EnumerationsWithTheirConstants) {
     for (const Enumeration& e : tavrixTypeLibrary().enumerations) {
         actual += std::string(e.name) + ":";
         for (const EnumConstant& c : e.constants) {
-            actual += " " + std::string(c.name) + "=" + std::to_string(c.value);
+            actual.append(" ").append(c.name).append("=").append(std::to_string(c.value));
             EXPECT_EQ(c.helpString, c.name);
         }
         actual += "\n";

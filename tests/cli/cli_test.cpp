@@ -152,7 +152,7 @@ TEST(CommandLine, ErrorsNameTheirFile) {
     EXPECT_EQ(r.out, "RockRemixx\n");
     r = tavrixCli({"tcon", "(Rock)"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Error 13: Type mismatch\n");
+    EXPECT_EQ(r.err, "Error 13: Type mismatch (DecodeTCON, reference (Rock): expected a genre number, CR or RX)\n");
 
     ScratchDir dir;
     const std::string absent = dir.file("absent.mp3");
@@ -163,6 +163,12 @@ TEST(CommandLine, ErrorsNameTheirFile) {
     r = tavrixCli({"save", tiny, "--no-read", "--song", "x"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.starts_with(tiny + ": Error 63: Bad record number")) << r.err;
+    EXPECT_EQ(r.out, "");
+    // The detail says where, after the standard text.
+    r = tavrixCli({"read", tiny});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, tiny + ": Error 63: Bad record number (ID3v1 phase, byte 0: expected a file of at least 128 "
+                            "bytes, found 57)\n");
     EXPECT_EQ(r.out, "");
 }
 

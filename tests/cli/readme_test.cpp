@@ -44,7 +44,7 @@ std::vector<std::string> shellLines(const std::string& text) {
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         if (line.empty()) continue;
-        if (continued) lines.back() += " " + line.substr(line.find_first_not_of(' '));
+        if (continued) lines.back().append(" ").append(line, line.find_first_not_of(' '));
         else lines.push_back(line);
         continued = line.back() == '|';
     }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 
 #include "support/test_files.h"
@@ -17,11 +18,18 @@ using fixtures::Bytes;
 using test::ScratchDir;
 using test::TagBuilder;
 
+// Exits with the number of Save's error, after its detail on standard error.
 [[noreturn]] void saveAndExit(const std::string& path) {
     test::ControlOnDisk c;
     c.control.put_Filename(fromUtf8(path));
     c.control.put_Song(u"new song");
-    std::_Exit(test::errorOf([&] { c.control.Save(); }));
+    try {
+        c.control.Save();
+    } catch (const RuntimeError& e) {
+        std::fprintf(stderr, "%s\n", e.detail().c_str());
+        std::_Exit(e.number());
+    }
+    std::_Exit(0);
 }
 
 TEST(FailedWrites, ReadOnlyFileRaises70AndStaysAsItWas) {
@@ -36,7 +44,8 @@ TEST(FailedWrites, ReadOnlyFileRaises70AndStaysAsItWas) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(201);
         saveAndExit(path);
     };
-    EXPECT_EXIT(asUnprivileged(), ::testing::ExitedWithCode(err::PermissionDenied), "");
+    EXPECT_EXIT(asUnprivileged(), ::testing::ExitedWithCode(err::PermissionDenied),
+                "Save: opening \".*/ro\\.mp3\" for reading and writing");
     EXPECT_EQ(fixtures::readFile(path), original);
 }
 
@@ -53,7 +62,10 @@ TEST(FailedWrites, FullDiskUndoesAPartialAppend) {
         if (::setrlimit(RLIMIT_FSIZE, &r) != 0) std::_Exit(202);
         saveAndExit(path);
     };
-    EXPECT_EXIT(withFileSizeLimit(), ::testing::ExitedWithCode(err::DiskFull), "");
+    // The tag goes behind the three frames' 1,251 bytes.
+    ASSERT_EQ(original.size(), 1251u);
+    EXPECT_EXIT(withFileSizeLimit(), ::testing::ExitedWithCode(err::DiskFull),
+                "Save, byte 1251: writing the 128-byte tag to \".*/full\\.mp3\"");
     EXPECT_EQ(fixtures::readFile(path), original);
 }
 

@@ -67,7 +67,8 @@ TEST(Threads, EightThreadsReadAsOneAtATime) {
     ScratchDir dir;
     std::vector<std::string> paths;
     const auto set = fixtureSet();
-    for (std::size_t i = 0; i < set.size(); ++i) paths.push_back(dir.write("f" + std::to_string(i) + ".mp3", set[i]));
+    for (std::size_t i = 0; i < set.size(); ++i)
+        paths.push_back(dir.write(std::string("f").append(std::to_string(i)).append(".mp3"), set[i]));
     std::vector<std::string> expected;
     for (const auto& p : paths) expected.push_back(readOnce(p));
 

@@ -54,7 +54,7 @@ Result readFrames(const std::vector<Frame>& frames) {
     for (const Frame& f : frames) b.frame(f.id, f.data);
     b.padding(16).audioFrames(1).id3v1({.song = "v1"});
     Result r{0, std::make_unique<ControlOnDisk>()};
-    r.error = r.c->read(dir.write("f" + std::to_string(counter++) + ".mp3", b.bytes()));
+    r.error = r.c->read(dir.write(std::string("f").append(std::to_string(counter++)).append(".mp3"), b.bytes()));
     return r;
 }
 

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "read/id3v2_header.h"
+#include "support/platform_files.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -194,11 +193,6 @@ TEST(Read, MissingFileFailsWith53AfterClear) {
     EXPECT_EQ(c.control.TextFrameNum(), 0);
 }
 
-std::size_t openDescriptors() {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                                  std::filesystem::directory_iterator()));
-}
-
 TEST(Read, FileIsReleasedOnEveryPath) {
     ScratchDir dir;
     ControlOnDisk c;
@@ -207,11 +201,16 @@ TEST(Read, FileIsReleasedOnEveryPath) {
         dir.write("cut.mp3", TagBuilder().v23().declaredSize(5000).bytes()),
         dir.write("routing.mp3", TagBuilder().v23().frame("TXXX", fixtures::Bytes{}).audioFrames(1).bytes()),
     };
-    const std::size_t before = openDescriptors();
-    for (const auto& path : failing) EXPECT_NE(c.read(path), 0) << path;
+    for (const auto& path : failing) {
+        EXPECT_NE(c.read(path), 0) << path;
+        EXPECT_FALSE(test::heldOpen(path)) << path;
+    }
     c.control.put_Filename(fromUtf8(dir.file("short.mp3")));
     EXPECT_EQ(test::errorOf([&] { c.control.Save(); }), err::BadRecordNumber);
-    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_FALSE(test::heldOpen(dir.file("short.mp3")));
+    // The check sees a file that is held.
+    const auto held = test::platformFiles().openForReading(fromUtf8(dir.file("cut.mp3")));
+    EXPECT_TRUE(test::heldOpen(dir.file("cut.mp3")));
 }
 
 }  // namespace

@@ -142,15 +142,13 @@ Bytes metafile() {
 }
 
 Bytes utf16le(std::u16string_view text, bool byteOrderMark) {
-    Bytes b;
-    if (byteOrderMark) b.insert(b.end(), {0xFF, 0xFE});
+    Bytes b = byteOrderMark ? Bytes{0xFF, 0xFE} : Bytes{};
     for (char16_t c : text) put16(b, c);
     return b;
 }
 
 Bytes utf16be(std::u16string_view text, bool byteOrderMark) {
-    Bytes b;
-    if (byteOrderMark) b.insert(b.end(), {0xFE, 0xFF});
+    Bytes b = byteOrderMark ? Bytes{0xFE, 0xFF} : Bytes{};
     for (char16_t c : text) {
         b.push_back(static_cast<std::uint8_t>(c >> 8));
         b.push_back(static_cast<std::uint8_t>(c));

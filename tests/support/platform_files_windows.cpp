@@ -1,5 +1,8 @@
 #include "support/platform_files.h"
 
+#include <windows.h>
+
+#include "windows/ansi_text.h"
 #include "windows/win32_file_access.h"
 #include "windows/win32_temp_files.h"
 
@@ -13,6 +16,15 @@ FileAccess& platformFiles() {
 TempFiles& platformTempFiles() {
     static windows_platform::Win32TempFiles tempFiles;
     return tempFiles;
+}
+
+bool heldOpen(const std::string& path) {
+    // An open that shares nothing fails while any other handle holds the file.
+    const std::wstring wide = windows_platform::toWide(fromUtf8(path));
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(file);
+    return false;
 }
 
 }  // namespace tavrix::test

@@ -122,7 +122,9 @@ TEST(Save, FailuresLeaveFilesAlone) {
 TEST(Save, ThenReadGivesThePropertiesBack) {
     ScratchDir dir;
     const auto path = dir.write("f.mp3", TagBuilder().audioFrames(2).bytes());
-    for (std::size_t g = 0; g < kGenreNames.size(); g += 25) {
+    // Names from the whole range of the table; the crosscheck suite holds all
+    // 126 against an independent list.
+    for (const char16_t* genre : {u"Blues", u"Euro-Techno", u"Darkwave", u"Polka", u"Humour", u"Dance Hall"}) {
         ControlOnDisk writer;
         writer.control.put_Filename(fromUtf8(path));
         writer.control.put_Song(u"A song title that is longer than thirty");
@@ -130,7 +132,7 @@ TEST(Save, ThenReadGivesThePropertiesBack) {
         writer.control.put_Year(u"19999");
         writer.control.put_Comment(u"c");
         writer.control.put_Track(12);
-        writer.control.put_Genre(ascii(kGenreNames[g]));
+        writer.control.put_Genre(genre);
         writer.control.Save();
         ControlOnDisk reader;
         ASSERT_EQ(reader.read(path), 0);
@@ -139,7 +141,7 @@ TEST(Save, ThenReadGivesThePropertiesBack) {
         EXPECT_EQ(reader.control.get_Year(), u"1999");
         EXPECT_EQ(reader.control.get_Comment(), u"c");
         EXPECT_EQ(reader.control.get_Track(), 12);
-        EXPECT_EQ(reader.control.get_Genre(), ascii(kGenreNames[g]));
+        EXPECT_EQ(reader.control.get_Genre(), genre);
     }
     ControlOnDisk writer;
     writer.control.put_Filename(fromUtf8(path));

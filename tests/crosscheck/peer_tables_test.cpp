@@ -1,0 +1,171 @@
+// Two whole tables held against mutagen: the bitrate and sampling frequency of
+// every MPEG audio header index, read from files of that header, and the 126
+// ID3v1 genre names. Where the control reads otherwise than mutagen, the rule
+// is stated where it is applied.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
+
+#include "control/tavrix.h"
+#include "linux/linux_platform.h"
+#include "support/process_runner.h"
+#include "support/test_files.h"
+
+namespace tavrix {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kPython = "/usr/bin/python3";  // Debian's, with python3-mutagen
+
+class PeerTables : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!test::haveProgram(kPython) || test::runProcess({kPython, "-c", "import mutagen"}).status != 0) {
+            skipReason_ = "peer tool not installed: python3-mutagen";
+            return;
+        }
+        scratch_ = new test::ScratchDir;
+        const auto made =
+            test::runProcess({kPython, TAVRIX_SOURCE_DIR "/tests/crosscheck/peer_tables.py", scratch_->path()});
+        ASSERT_EQ(made.status, 0) << made.err;
+        std::ifstream in(scratch_->file("manifest.json"));
+        manifest_ = Json::parse(in);
+    }
+    static void TearDownTestSuite() {
+        delete scratch_;
+        scratch_ = nullptr;
+    }
+    void SetUp() override {
+        if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
+        ASSERT_FALSE(manifest_.empty());
+    }
+
+    // A new control with its creation defaults, as a host makes one.
+    struct Control {
+        Control() : control(platform.platform()) { control.InitProperties(); }
+        void read(const std::string& path) {
+            control.put_Filename(fromUtf8(path));
+            control.Read();
+        }
+        linux_platform::LinuxPlatform platform;
+        Tavrix control;
+    };
+
+    static inline test::ScratchDir* scratch_ = nullptr;
+    static inline Json manifest_;
+    static inline std::string skipReason_;
+};
+
+TEST_F(PeerTables, EveryMpegHeaderIndexAsMutagenReadsIt) {
+    // mutagen's reading by version, layer, bitrate index and sampling index.
+    using Key = std::tuple<double, int, int, int>;
+    std::map<Key, const Json*> peer;
+    for (const Json& file : manifest_["mpeg"])
+        peer[{file["version"].get<double>(), file["layer"].get<int>(), file["bitrate_index"].get<int>(),
+              file["sampling_index"].get<int>()}] = &file;
+    // Three versions, three layers, bitrate indices 1 to 14, sampling indices 0 to 2.
+    ASSERT_EQ(peer.size(), 3u * 3 * 14 * 3);
+
+    Control c;
+    for (const auto& [key, file] : peer) {
+        const auto [version, layer, bitrateIndex, samplingIndex] = key;
+        SCOPED_TRACE(testing::Message() << "MPEG " << version << " layer " << layer << ", bitrate index "
+                                        << bitrateIndex << ", sampling index " << samplingIndex);
+        c.read((*file)["file"]);
+        const Tavrix& t = c.control;
+        // MPEG 2.5 reads as MPEG 2, its sampling index as MPEG 2's frequency.
+        EXPECT_EQ(t.get_MPEGVersion(), version == 1 ? 1 : 2);
+        EXPECT_EQ(t.get_Layer(), layer);
+        const int frequency = (*file)["sample_rate"];
+        EXPECT_EQ(t.get_Frequency(), version == 2.5 ? 2 * frequency : frequency);
+        // Below MPEG 1, layers I and II take MPEG 1's bitrates for the index,
+        // not the lower-sampling-frequency table that mutagen reads; layer
+        // III takes that table, as mutagen does.
+        const Json& bitrateSource = version != 1 && layer != 3 ? *peer.at({1.0, layer, bitrateIndex, samplingIndex})
+                                                               : *file;
+        EXPECT_EQ(t.get_Bitrate() * 1000, bitrateSource["bitrate"].get<int>());
+    }
+}
+
+// The indices no peer reads: mutagen refuses free format (bitrate index 0),
+// bitrate index 15 and the reserved sampling index 3. The MPEG audio
+// standards give them no bitrate and no frequency, and the control reads 0.
+TEST_F(PeerTables, ReservedMpegIndicesReadAsZero) {
+    test::ScratchDir dir;
+    Control c;
+    // FF FB 90 64 is MPEG 1 layer III at 128 kbit/s and 44100 Hz.
+    const std::uint32_t base = 0xFFFB9064;
+    for (const std::uint32_t versionBits : {0b11u, 0b10u, 0b00u}) {
+        const std::uint32_t versioned = (base & ~(0b11u << 19)) | versionBits << 19;
+        const struct {
+            const char* what;
+            std::uint32_t header;
+            bool bitrateZero, frequencyZero;
+        } cases[] = {
+            {"bitrate index 0", versioned & ~(0xFu << 12), true, false},
+            {"bitrate index 15", versioned | 0xFu << 12, true, false},
+            {"sampling index 3", versioned | 0b11u << 10, false, true},
+        };
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << k.what << ", version bits " << versionBits);
+            c.read(dir.write("reserved.mp3", test::TagBuilder().audioFrames(4, k.header).bytes()));
+            EXPECT_EQ(c.control.get_Bitrate() == 0, k.bitrateZero);
+            EXPECT_EQ(c.control.get_Frequency() == 0, k.frequencyZero);
+            if (k.bitrateZero) {
+                EXPECT_EQ(c.control.get_Length(), 0);
+            }
+        }
+    }
+}
+
+TEST_F(PeerTables, GenreNamesAsMutagenNamesThem) {
+    // Names that mutagen spells otherwise: the control keeps the spelling of
+    // the ID3v1 genre list as it has always stood in tags written by others.
+    const std::map<int, std::pair<std::string, std::string>> kSpelledOtherwise{
+        // index: {the control's name, mutagen's name}
+        {40, {"AlternRock", "Alt. Rock"}},  {59, {"Gangsta", "Gangsta Rap"}},
+        {67, {"Psychadelic", "Psychedelic"}}, {84, {"Fast Fusion", "Fast-Fusion"}},
+        {85, {"Bebob", "Bebop"}},           {123, {"A capella", "A Cappella"}},
+    };
+    const Json& peerNames = manifest_["genres"];
+    ASSERT_GE(peerNames.size(), 126u);
+
+    test::ScratchDir dir;
+    const std::string path = dir.write("genre.mp3", test::TagBuilder().audioFrames(2).bytes());
+    Control writer, reader;
+    writer.control.put_Filename(fromUtf8(path));
+    for (int index = 0; index < 256; ++index) {
+        SCOPED_TRACE(testing::Message() << "genre " << index);
+        std::string name;
+        if (index < 126) {
+            name = peerNames[static_cast<std::size_t>(index)];
+            if (const auto other = kSpelledOtherwise.find(index); other != kSpelledOtherwise.end()) {
+                EXPECT_EQ(name, other->second.second) << "mutagen's spelling changed";
+                name = other->second.first;
+            }
+        }
+        // The control names genres 0 to 125 only; mutagen's later additions
+        // name no genre here.
+        std::string reference("(");
+        reference.append(std::to_string(index)).push_back(')');
+        Text text = ascii(reference);
+        EXPECT_EQ(toUtf8(reader.control.DecodeTCON(text)), name);
+        if (index >= 126) continue;
+        // Saved by name, the genre's number lands in the tag's last byte and
+        // reads back as the same name.
+        writer.control.put_Genre(fromUtf8(name));
+        writer.control.Save();
+        EXPECT_EQ(fixtures::readFile(path).back(), index);
+        reader.read(path);
+        EXPECT_EQ(toUtf8(reader.control.get_Genre()), name);
+    }
+}
+
+}  // namespace
+}  // namespace tavrix
