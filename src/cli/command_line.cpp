@@ -95,7 +95,7 @@ int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost
     summary->excludes(pictures);
     readApp->footer(kReadFooter);
     readApp->callback([&] {
-        command = [&](HostPlatform& platform) { return readCommand(platform, read); };
+        command = [&](HostPlatform& host) { return readCommand(host, read); };
     });
 
     SaveOptions save;
@@ -114,14 +114,14 @@ int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost
     saveApp->footer(kSaveFooter);
     saveApp->callback([&] {
         if (trackOption->count() > 0) save.track = static_cast<Integer>(track);
-        command = [&](HostPlatform& platform) { return saveCommand(platform, save); };
+        command = [&](HostPlatform& host) { return saveCommand(host, save); };
     });
 
     std::string tconText;
     CLI::App* tconApp = app.add_subcommand("tcon", "Prints DecodeTCON of TEXT, e.g. (17)(RX) as RockRemix");
     tconApp->add_option("TEXT", tconText, "The text of a TCON frame")->required()->type_name("");
     tconApp->callback([&] {
-        command = [&](HostPlatform& platform) { return tconCommand(platform, tconText); };
+        command = [&](HostPlatform& host) { return tconCommand(host, tconText); };
     });
 
     CLI::App* typelibApp = app.add_subcommand("typelib", "Prints the type library as IDL");
@@ -131,7 +131,7 @@ int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost
     CLI::App* aboutApp = app.add_subcommand("about", "Shows the About box in the terminal, or draws it to a PNG");
     aboutApp->add_option("--png", pngFile, "Draw the About box to FILE instead")->type_name("FILE");
     aboutApp->callback([&] {
-        command = [&](HostPlatform& platform) { return aboutCommand(platform, pngFile); };
+        command = [&](HostPlatform& host) { return aboutCommand(host, pngFile); };
     });
 
     bool design = false;
@@ -140,7 +140,7 @@ int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost
     dispatchApp->add_flag("--design", design, "Start in design mode");
     dispatchApp->footer(kDispatchFooter);
     dispatchApp->callback([&] {
-        command = [&](HostPlatform& platform) { return dispatchCommand(platform, design); };
+        command = [&](HostPlatform& host) { return dispatchCommand(host, design); };
     });
 
     try {
@@ -149,7 +149,7 @@ int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost
         // Help and the version go to standard output with status 0.
         return app.exit(e) == 0 ? kOk : kUsage;
     }
-    if (!command) command = [&](HostPlatform& platform) { return readCommand(platform, read); };
+    if (!command) command = [&](HostPlatform& host) { return readCommand(host, read); };
     return onPlatform(makeHost, command);
 }
 
