@@ -169,6 +169,15 @@ if(GM)
   endforeach()
 endif()
 
+# The listing for a person and the batch host's totals.
+on_both(listing read ${read_files})
+foreach(side win lin)
+  string(REGEX REPLACE "\nMessages +\\[[^\n]*" "\nMessages" listing_${side}_out "${listing_${side}_out}")
+endforeach()
+expect_same_run(listing)
+on_both(summary read --summary ${read_files})
+expect_same_run(summary)
+
 on_both(dispatch dispatch INPUT requests.txt)
 expect_same_run(dispatch)
 # The form files, their pictures' PNG bytes aside.
