@@ -316,6 +316,94 @@ TEST_F(ComponentObject, ReadsAFileThroughItsMembersByName) {
               DISP_E_MEMBERNOTFOUND);
 }
 
+// Every row of the member table, found by its name and invoked by its
+// dispatch ID in its own way: the member is reached (success, or the
+// member's own runtime error), and a result comes in the row's type.
+TEST_F(ComponentObject, EveryMemberIsFoundByNameAndInvokedByDispatchId) {
+    Client control(newObject());
+    ASSERT_EQ(control.putText(L"Filename", writeFile(dir, L"every.mp3", taggedFile())).hr, S_OK);
+    ASSERT_EQ(control.call(L"Read").hr, S_OK);
+
+    const auto vtOf = [](ValueType type) -> VARTYPE {
+        switch (type) {
+            case ValueType::None: return VT_EMPTY;
+            case ValueType::Integer: return VT_I2;
+            case ValueType::Boolean: return VT_BOOL;
+            case ValueType::String: return VT_BSTR;
+            case ValueType::Picture: return VT_DISPATCH;
+            default: return VT_I4;  // 32-bit numbers and the enumerations
+        }
+    };
+    std::map<DISPID, std::unique_ptr<Var>> got;  // what each property get gave, for its put
+    for (const Member& m : kMembers) {
+        const std::wstring name(m.name.begin(), m.name.end());
+        SCOPED_TRACE(std::string(m.name) + " " + std::to_string(static_cast<int>(m.kind)));
+        EXPECT_EQ(control.idOf(name), m.id);
+        if (m.id == kDispIdAboutBox) continue;  // a modal window: the About box's suite shows it
+
+        // Arguments in declared order: 1 for numbers (the first entry of a
+        // list), a genre reference for text; a put's value is what its get gave.
+        std::vector<Var> values(m.parameters.size());
+        std::vector<Var> byRefTargets(m.parameters.size());
+        for (std::size_t i = 0; i < m.parameters.size(); ++i) {
+            const Parameter& p = m.parameters[i];
+            VARIANT& v = byRefTargets[i].v;
+            const bool isPutValue = (m.kind == MemberKind::PropertyPut || m.kind == MemberKind::PropertyPutRef) &&
+                                    i + 1 == m.parameters.size() && got.count(m.id);
+            if (isPutValue) {
+                VariantCopy(&v, &got[m.id]->v);
+            } else if (p.type == ValueType::String) {
+                Var::text(v, L"(17)");
+            } else if (p.type == ValueType::Boolean) {
+                v.vt = VT_BOOL;
+                v.boolVal = VARIANT_TRUE;
+            } else if (p.type == ValueType::Picture) {
+                v.vt = VT_DISPATCH;
+                v.pdispVal = nullptr;
+            } else {
+                v.vt = vtOf(p.type);
+                if (v.vt == VT_I2)
+                    v.iVal = 1;
+                else
+                    v.lVal = 1;
+            }
+            if (p.byRef) {
+                values[i].v.vt = VT_BYREF | VT_VARIANT;
+                values[i].v.pvarVal = &v;
+            } else {
+                VariantCopy(&values[i].v, &v);
+            }
+        }
+        std::vector<VARIANTARG> reversed;
+        for (auto it = values.rbegin(); it != values.rend(); ++it) reversed.push_back(it->v);
+        WORD flags = DISPATCH_METHOD;
+        if (m.kind == MemberKind::PropertyGet) flags = DISPATCH_PROPERTYGET;
+        if (m.kind == MemberKind::PropertyPut) flags = DISPATCH_PROPERTYPUT;
+        if (m.kind == MemberKind::PropertyPutRef) flags = DISPATCH_PROPERTYPUTREF;
+        DISPID putId = DISPID_PROPERTYPUT;
+        const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+        DISPPARAMS params{reversed.data(), put ? &putId : nullptr, static_cast<UINT>(reversed.size()), put ? 1u : 0u};
+        auto result = std::make_unique<Var>();
+        EXCEPINFO info{};
+        UINT argError = 0;
+        const HRESULT hr = control.object()->Invoke(m.id, IID_NULL, 0, flags, &params, put ? nullptr : &result->v,
+                                                    &info, &argError);
+        if (hr == DISP_E_EXCEPTION) {
+            // The member ran and raised a runtime error of its own.
+            EXPECT_EQ(static_cast<unsigned long>(info.scode) & 0xFFFF0000ul, 0x800A0000ul);
+        } else {
+            EXPECT_EQ(hr, S_OK);
+            if (!put) {
+                EXPECT_EQ(result->v.vt, vtOf(m.result));
+            }
+        }
+        SysFreeString(info.bstrSource);
+        SysFreeString(info.bstrDescription);
+        SysFreeString(info.bstrHelpFile);
+        if (m.kind == MemberKind::PropertyGet && hr == S_OK && m.parameters.empty()) got[m.id] = std::move(result);
+    }
+}
+
 TEST_F(ComponentObject, ByReferenceArgumentsComeBackToTheCallersVariable) {
     Client control(newObject());
     struct Case {
