@@ -1,0 +1,203 @@
+// The benchmark's Windows host: one control, created unregistered through the
+// application manifest, reads every file of a list through IDispatch alone.
+//   tavrix_bench_client LIST [PASSES]
+// LIST names one file a line (UTF-8, Windows paths). For each file the host
+// puts Filename, calls Read and gets Song, Artist, Bitrate and Length, all by
+// dispatch ID after one GetIDsOfNames. Each pass over the list prints
+//   pass N: read R, failed F, seconds S
+// timed with the performance counter from the first put to the last get, so
+// that neither the start of the process nor the creation of the control
+// counts. Exits with 0 when every file of every pass was read.
+#include <objbase.h>
+#include <oleauto.h>
+#include <windows.h>
+
+#include <array>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "windows/component/component_identity.h"
+
+namespace {
+
+std::string utf8(const wchar_t* text, int length) {
+    if (length <= 0) return {};
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), bytes, nullptr, nullptr);
+    return out;
+}
+
+// The list's lines as BSTRs, made before the clock starts: the names are the
+// host's data, not the control's work. Empty lines are skipped.
+bool readList(const wchar_t* path, std::vector<BSTR>& names) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::string bytes;
+    std::array<char, 65536> chunk;
+    DWORD got = 0;
+    while (ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) && got > 0)
+        bytes.append(chunk.data(), got);
+    CloseHandle(file);
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        size_t stop = end;
+        if (stop > start && bytes[stop - 1] == '\r') --stop;
+        if (stop > start) {
+            int length = static_cast<int>(stop - start);
+            int chars = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data() + start, length, nullptr, 0);
+            if (chars == 0) return false;
+            BSTR name = SysAllocStringLen(nullptr, static_cast<UINT>(chars));
+            MultiByteToWideChar(CP_UTF8, 0, bytes.data() + start, length, name, chars);
+            names.push_back(name);
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+struct Members {
+    DISPID filename, read, song, artist, bitrate, length;
+};
+
+bool idsOf(IDispatch* control, Members& ids) {
+    const std::array<std::pair<const wchar_t*, DISPID*>, 6> wanted{{{L"Filename", &ids.filename},
+                                                                     {L"Read", &ids.read},
+                                                                     {L"Song", &ids.song},
+                                                                     {L"Artist", &ids.artist},
+                                                                     {L"Bitrate", &ids.bitrate},
+                                                                     {L"Length", &ids.length}}};
+    for (auto [name, id] : wanted) {
+        LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+        if (FAILED(control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, id))) {
+            std::fprintf(stderr, "the control has no member %s\n", utf8(name, static_cast<int>(wcslen(name))).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a failed call said, once, so that a broken run shows why.
+void reportFailure(BSTR name, const char* step, HRESULT hr, EXCEPINFO& error) {
+    std::string description = error.bstrDescription ? utf8(error.bstrDescription, static_cast<int>(SysStringLen(error.bstrDescription))) : "";
+    std::fprintf(stderr, "%s failed for %s: 0x%08lx, error %d %s\n", step, utf8(name, static_cast<int>(SysStringLen(name))).c_str(),
+                 static_cast<unsigned long>(hr), error.scode ? static_cast<int>(error.scode & 0xFFFF) : error.wCode,
+                 description.c_str());
+}
+
+class Reader {
+public:
+    Reader(IDispatch* control, const Members& ids) : control_(control), ids_(ids) {}
+
+    // Reads one file and the four properties; false when any call failed.
+    bool readOne(BSTR name, bool reportErrors) {
+        VARIANT value;
+        VariantInit(&value);
+        value.vt = VT_BSTR;
+        value.bstrVal = name;  // borrowed: the put copies it
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS put{&value, &named, 1, 1};
+        if (!call(ids_.filename, DISPATCH_PROPERTYPUT, put, nullptr, name, "Filename", reportErrors)) return false;
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        if (!call(ids_.read, DISPATCH_METHOD, none, nullptr, name, "Read", reportErrors)) return false;
+        for (DISPID id : {ids_.song, ids_.artist, ids_.bitrate, ids_.length}) {
+            VARIANT result;
+            VariantInit(&result);
+            bool ok = call(id, DISPATCH_PROPERTYGET, none, &result, name, "a property get", reportErrors);
+            if (ok) note(id, result);
+            VariantClear(&result);
+            if (!ok) return false;
+        }
+        return true;
+    }
+
+    // Characters of the texts and the sum of the numbers: printed, so that
+    // every result is used.
+    long long textChars = 0;
+    long long numbers = 0;
+
+private:
+    bool call(DISPID id, WORD flags, DISPPARAMS& args, VARIANT* result, BSTR name, const char* step, bool reportErrors) {
+        EXCEPINFO error{};
+        HRESULT hr = control_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &args, result, &error, nullptr);
+        if (SUCCEEDED(hr)) return true;
+        if (reportErrors) reportFailure(name, step, hr, error);
+        SysFreeString(error.bstrSource);
+        SysFreeString(error.bstrDescription);
+        SysFreeString(error.bstrHelpFile);
+        return false;
+    }
+
+    void note(DISPID id, const VARIANT& result) {
+        if (result.vt == VT_BSTR)
+            textChars += SysStringLen(result.bstrVal);
+        else if (id == ids_.bitrate || id == ids_.length)
+            numbers += result.vt == VT_I2 ? result.iVal : result.vt == VT_I4 ? result.lVal : 0;
+    }
+
+    IDispatch* control_;
+    Members ids_;
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: tavrix_bench_client LIST [PASSES]\n");
+        return 2;
+    }
+    int passes = argc == 3 ? _wtoi(argv[2]) : 1;
+    if (passes < 1) passes = 1;
+    std::vector<BSTR> names;
+    if (!readList(argv[1], names)) {
+        std::fprintf(stderr, "cannot read the list %s\n", utf8(argv[1], static_cast<int>(wcslen(argv[1]))).c_str());
+        return 2;
+    }
+
+    CoInitialize(nullptr);
+    IDispatch* control = nullptr;
+    HRESULT hr = CoCreateInstance(tavrix::component::identity().clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                  reinterpret_cast<void**>(&control));
+    if (FAILED(hr)) {
+        std::fprintf(stderr, "cannot create the control: 0x%08lx\n", static_cast<unsigned long>(hr));
+        return 2;
+    }
+    Members ids{};
+    if (!idsOf(control, ids)) return 2;
+
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    Reader reader(control, ids);
+    bool allRead = true;
+    bool reportErrors = true;
+    for (int pass = 1; pass <= passes; ++pass) {
+        long read = 0;
+        long failed = 0;
+        LARGE_INTEGER start, stop;
+        QueryPerformanceCounter(&start);
+        for (BSTR name : names) {
+            if (reader.readOne(name, reportErrors)) {
+                ++read;
+            } else {
+                ++failed;
+                reportErrors = false;
+            }
+        }
+        QueryPerformanceCounter(&stop);
+        double seconds = static_cast<double>(stop.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+        std::printf("pass %d: read %ld, failed %ld, seconds %.6f\n", pass, read, failed, seconds);
+        if (failed > 0) allRead = false;
+    }
+    std::printf("text characters %lld, bitrate and length sum %lld\n", reader.textChars, reader.numbers);
+    std::fflush(stdout);
+
+    control->Release();
+    CoUninitialize();
+    for (BSTR name : names) SysFreeString(name);
+    return allRead ? 0 : 1;
+}
