@@ -237,13 +237,13 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def wine_passes(listing, passes):
+def wine_passes(listing, passes, floor=False):
     """Seconds of each pass of the Windows host over the list, the first
     pass of the process left out as its warm-up. The host times itself, so
     that Wine's start and the creation of the control stay out."""
     env = dict(os.environ, TAVRIX_WINEPREFIX=os.path.join(OUT, "wineprefix"))
-    done = subprocess.run([WINE_RUN, WINDOWS_CLIENT, windows_path(listing), str(passes + 1)], cwd=OUT, env=env,
-                          capture_output=True, text=True)
+    argv = [WINE_RUN, WINDOWS_CLIENT] + (["--floor"] if floor else []) + [windows_path(listing), str(passes + 1)]
+    done = subprocess.run(argv, cwd=OUT, env=env, capture_output=True, text=True)
     if done.returncode != 0:
         sys.exit("measure.py: the Windows host failed (%d):\n%s%s" % (done.returncode, done.stdout, done.stderr))
     seconds = []
@@ -261,23 +261,42 @@ def windows():
     listing = os.path.join(OUT, "windows-corpus.txt")
     with open(listing, "w", encoding="utf-8", newline="\r\n") as f:
         f.writelines(windows_path(os.path.join(OUT, name)) + "\n" for name in files)
-    # The Linux host over the same files: the slope between one file and
-    # all of them, so that its start drops out as Wine's does.
-    linux = per_file(["corpus"], ["Tavrix"], runs=24)[("corpus", "Tavrix")]
-    wine = []
+    # The Linux readers over the same files: the slope between one file and
+    # all of them, so that their start drops out as Wine's does.
+    linux = per_file(["corpus"], ["Tavrix", "floor"], runs=24)
+    # The component and the floor under Wine in turns, so that load from
+    # elsewhere falls on both alike.
+    wine = {"component": [], "floor": []}
     for _ in range(3):
-        wine += wine_passes(listing, passes=4)
-    wine_median, wine_minimum = statistics.median(wine) / len(files), min(wine) / len(files)
+        wine["component"] += wine_passes(listing, passes=4)
+        wine["floor"] += wine_passes(listing, passes=4, floor=True)
+    wine = {name: {"median": statistics.median(t) / len(files), "minimum": min(t) / len(files)}
+            for name, t in wine.items()}
     version = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
-    say("## The corpus on both platforms: %d files, per file" % len(files))
+    version = version.replace("wine-", "Wine ", 1)
+    rows = [("the Linux host, `tavrix read --summary`", linux[("corpus", "Tavrix")]),
+            ("the component through IDispatch under Wine", wine["component"]),
+            ("floor on Linux (`bench/floor_reader.c`)", linux[("corpus", "floor")]),
+            ("floor under Wine (`tavrix_bench_client --floor`)", wine["floor"])]
+    say("## The corpus on both platforms: %d files, per file (%s)" % (len(files), version))
     say()
     say("| Host | Median per file | Minimum per file |")
     say("|---|---|---|")
-    say("| the Linux host, `tavrix read --summary` | %s | %s |" % (us(linux["median"]), us(linux["minimum"])))
-    say("| the component through IDispatch under Wine (%s) | %s | %s |" % (version, us(wine_median), us(wine_minimum)))
+    for name, r in rows:
+        say("| %s | %s | %s |" % (name, us(r["median"]), us(r["minimum"])))
     say()
-    say("- Under Wine / Linux host: %.1f of the medians, %.1f of the minimums (%d passes of the Windows host)" %
-        (wine_median / linux["median"], wine_minimum / linux["minimum"], len(wine)))
+
+    def ratio(a, b, key):
+        return a[key] / b[key]
+
+    pairs = [("Under Wine / the Linux host", wine["component"], linux[("corpus", "Tavrix")]),
+             ("The component / the floor, under Wine", wine["component"], wine["floor"]),
+             ("The Linux host / the floor, on Linux", linux[("corpus", "Tavrix")], linux[("corpus", "floor")])]
+    for label, a, b in pairs:
+        say("- %s: %.1f of the medians, %.1f of the minimums" %
+            (label, ratio(a, b, "median"), ratio(a, b, "minimum")))
+    say("- Under Wine: %d passes over the files of each, 3 processes of each, their first passes left out" %
+        (3 * 4))
     say()
 
 

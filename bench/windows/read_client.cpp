@@ -1,6 +1,6 @@
 // The benchmark's Windows host: one control, created unregistered through the
 // application manifest, reads every file of a list through IDispatch alone.
-//   tavrix_bench_client LIST [PASSES]
+//   tavrix_bench_client [--floor] LIST [PASSES]
 // LIST names one file a line (UTF-8, Windows paths). For each file the host
 // puts Filename, calls Read and gets Song, Artist, Bitrate and Length, all by
 // dispatch ID after one GetIDsOfNames. Each pass over the list prints
@@ -8,6 +8,10 @@
 // timed with the performance counter from the first put to the last get, so
 // that neither the start of the process nor the creation of the control
 // counts. Exits with 0 when every file of every pass was read.
+//
+// --floor does instead what bench/floor_reader.c does on Linux, through the
+// system's file calls: open, size, 4 KB at the start, 128 bytes at the end,
+// close. No control is created.
 #include <objbase.h>
 #include <oleauto.h>
 #include <windows.h>
@@ -144,48 +148,44 @@ private:
     Members ids_;
 };
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: tavrix_bench_client LIST [PASSES]\n");
-        return 2;
+// The floor of any reader on this system, for one file.
+bool floorOne(BSTR name, unsigned& sum) {
+    static unsigned char head[4096], tail[128];
+    HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    OVERLAPPED start{};
+    OVERLAPPED end{};
+    DWORD got = 0;
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart >= 128 &&
+              ReadFile(file, head, sizeof head, &got, &start) && got >= 10;
+    if (ok) {
+        const ULONGLONG at = static_cast<ULONGLONG>(size.QuadPart) - 128;
+        end.Offset = static_cast<DWORD>(at);
+        end.OffsetHigh = static_cast<DWORD>(at >> 32);
+        ok = ReadFile(file, tail, sizeof tail, &got, &end) && got == sizeof tail;
     }
-    int passes = argc == 3 ? _wtoi(argv[2]) : 1;
-    if (passes < 1) passes = 1;
-    std::vector<BSTR> names;
-    if (!readList(argv[1], names)) {
-        std::fprintf(stderr, "cannot read the list %s\n", utf8(argv[1], static_cast<int>(wcslen(argv[1]))).c_str());
-        return 2;
-    }
+    CloseHandle(file);
+    if (ok) sum += head[3] + tail[127];
+    return ok;
+}
 
-    CoInitialize(nullptr);
-    IDispatch* control = nullptr;
-    HRESULT hr = CoCreateInstance(tavrix::component::identity().clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                  reinterpret_cast<void**>(&control));
-    if (FAILED(hr)) {
-        std::fprintf(stderr, "cannot create the control: 0x%08lx\n", static_cast<unsigned long>(hr));
-        return 2;
-    }
-    Members ids{};
-    if (!idsOf(control, ids)) return 2;
-
+template <typename ReadOne>
+bool timePasses(const std::vector<BSTR>& names, int passes, ReadOne readOne) {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    Reader reader(control, ids);
     bool allRead = true;
-    bool reportErrors = true;
     for (int pass = 1; pass <= passes; ++pass) {
         long read = 0;
         long failed = 0;
         LARGE_INTEGER start, stop;
         QueryPerformanceCounter(&start);
         for (BSTR name : names) {
-            if (reader.readOne(name, reportErrors)) {
+            if (readOne(name, failed == 0 && allRead)) {
                 ++read;
             } else {
                 ++failed;
-                reportErrors = false;
             }
         }
         QueryPerformanceCounter(&stop);
@@ -193,11 +193,49 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("pass %d: read %ld, failed %ld, seconds %.6f\n", pass, read, failed, seconds);
         if (failed > 0) allRead = false;
     }
-    std::printf("text characters %lld, bitrate and length sum %lld\n", reader.textChars, reader.numbers);
-    std::fflush(stdout);
+    return allRead;
+}
 
-    control->Release();
-    CoUninitialize();
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const bool floor = argc > 1 && std::wcscmp(argv[1], L"--floor") == 0;
+    const int first = floor ? 2 : 1;
+    if (argc - first < 1 || argc - first > 2) {
+        std::fprintf(stderr, "usage: tavrix_bench_client [--floor] LIST [PASSES]\n");
+        return 2;
+    }
+    int passes = argc - first == 2 ? _wtoi(argv[first + 1]) : 1;
+    if (passes < 1) passes = 1;
+    std::vector<BSTR> names;
+    if (!readList(argv[first], names)) {
+        std::fprintf(stderr, "cannot read the list %s\n", utf8(argv[first], static_cast<int>(wcslen(argv[first]))).c_str());
+        return 2;
+    }
+
+    bool allRead = true;
+    if (floor) {
+        unsigned sum = 0;
+        allRead = timePasses(names, passes, [&sum](BSTR name, bool) { return floorOne(name, sum); });
+        std::printf("bytes seen %u\n", sum & 1);
+    } else {
+        CoInitialize(nullptr);
+        IDispatch* control = nullptr;
+        HRESULT hr = CoCreateInstance(tavrix::component::identity().clsid, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_IDispatch, reinterpret_cast<void**>(&control));
+        if (FAILED(hr)) {
+            std::fprintf(stderr, "cannot create the control: 0x%08lx\n", static_cast<unsigned long>(hr));
+            return 2;
+        }
+        Members ids{};
+        if (!idsOf(control, ids)) return 2;
+        Reader reader(control, ids);
+        allRead = timePasses(names, passes, [&reader](BSTR name, bool report) { return reader.readOne(name, report); });
+        std::printf("text characters %lld, bitrate and length sum %lld\n", reader.textChars, reader.numbers);
+        control->Release();
+        CoUninitialize();
+    }
+    std::fflush(stdout);
     for (BSTR name : names) SysFreeString(name);
     return allRead ? 0 : 1;
 }
