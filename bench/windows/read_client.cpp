@@ -86,12 +86,16 @@ bool idsOf(IDispatch* control, Members& ids) {
     return true;
 }
 
-// What a failed call said, once, so that a broken run shows why.
-void reportFailure(BSTR name, const char* step, HRESULT hr, EXCEPINFO& error) {
-    std::string description = error.bstrDescription ? utf8(error.bstrDescription, static_cast<int>(SysStringLen(error.bstrDescription))) : "";
-    std::fprintf(stderr, "%s failed for %s: 0x%08lx, error %d %s\n", step, utf8(name, static_cast<int>(SysStringLen(name))).c_str(),
-                 static_cast<unsigned long>(hr), error.scode ? static_cast<int>(error.scode & 0xFFFF) : error.wCode,
-                 description.c_str());
+std::string utf8(BSTR text) {
+    return text ? utf8(text, static_cast<int>(SysStringLen(text))) : std::string();
+}
+
+// What a failed call said, once, so that a broken run shows why. The
+// control's runtime error number is the low word of its status code.
+void reportFailure(BSTR name, const char* step, HRESULT hr, const EXCEPINFO& error) {
+    const int number = error.scode ? static_cast<int>(error.scode & 0xFFFF) : error.wCode;
+    std::fprintf(stderr, "%s failed for %s: 0x%08lx, error %d %s\n", step, utf8(name).c_str(),
+                 static_cast<unsigned long>(hr), number, utf8(error.bstrDescription).c_str());
 }
 
 class Reader {
@@ -126,7 +130,8 @@ public:
     long long numbers = 0;
 
 private:
-    bool call(DISPID id, WORD flags, DISPPARAMS& args, VARIANT* result, BSTR name, const char* step, bool reportErrors) {
+    bool call(DISPID id, WORD flags, DISPPARAMS& args, VARIANT* result, BSTR name, const char* step,
+              bool reportErrors) {
         EXCEPINFO error{};
         HRESULT hr = control_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &args, result, &error, nullptr);
         if (SUCCEEDED(hr)) return true;
@@ -209,7 +214,8 @@ int wmain(int argc, wchar_t** argv) {
     if (passes < 1) passes = 1;
     std::vector<BSTR> names;
     if (!readList(argv[first], names)) {
-        std::fprintf(stderr, "cannot read the list %s\n", utf8(argv[first], static_cast<int>(wcslen(argv[first]))).c_str());
+        const int length = static_cast<int>(wcslen(argv[first]));
+        std::fprintf(stderr, "cannot read the list %s\n", utf8(argv[first], length).c_str());
         return 2;
     }
 
