@@ -4,17 +4,24 @@ peak memory of each with GNU time, prints the figures and writes them as
 Markdown to OUT/results.md.
 
 usage: measure.py OUT TAVRIX [SECTION...]
-Sections: corpus sizes frames picture startup (all of them by default)."""
+Sections: corpus sizes frames picture startup windows (all of them by
+default). The windows section runs the Windows host of the x64 cross build
+(build-windows-x64/tavrix_bench_client.exe) under Wine."""
 import json
 import os
 import platform
+import re
 import statistics
 import subprocess
 import sys
 
-OUT, TAVRIX = sys.argv[1], sys.argv[2]
+OUT, TAVRIX = os.path.abspath(sys.argv[1]), sys.argv[2]
 BIN = os.path.join(OUT, "bin")
-MUTAGEN = [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutagen_reader.py")]
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+MUTAGEN = [sys.executable, os.path.join(HERE, "mutagen_reader.py")]
+WINDOWS_CLIENT = os.path.join(ROOT, "build-windows-x64", "tavrix_bench_client.exe")
+WINE_RUN = os.path.join(ROOT, "scripts", "wine-run")
 
 READERS = {
     "Tavrix": [TAVRIX, "read", "--summary"],
@@ -225,7 +232,76 @@ def startup():
     say()
 
 
-SECTIONS = {"corpus": corpus, "sizes": sizes, "frames": huge_tag, "picture": picture, "startup": startup}
+def windows_path(path):
+    """The path as a Windows program under Wine sees it: the root is drive Z:."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def wine_passes(listing, passes, floor=False):
+    """Seconds of each pass of the Windows host over the list, the first
+    pass of the process left out as its warm-up. The host times itself, so
+    that Wine's start and the creation of the control stay out."""
+    env = dict(os.environ, TAVRIX_WINEPREFIX=os.path.join(OUT, "wineprefix"))
+    argv = [WINE_RUN, WINDOWS_CLIENT] + (["--floor"] if floor else []) + [windows_path(listing), str(passes + 1)]
+    done = subprocess.run(argv, cwd=OUT, env=env, capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.exit("measure.py: the Windows host failed (%d):\n%s%s" % (done.returncode, done.stdout, done.stderr))
+    seconds = []
+    for line in done.stdout.splitlines():
+        match = re.match(r"pass (\d+): read (\d+), failed (\d+), seconds ([0-9.]+)", line)
+        if match and int(match.group(1)) > 1:
+            seconds.append(float(match.group(4)))
+    return seconds
+
+
+def windows():
+    if not os.path.exists(WINDOWS_CLIENT):
+        sys.exit("measure.py: no %s (bench/run windows builds it)" % WINDOWS_CLIENT)
+    files = files_in("corpus")
+    listing = os.path.join(OUT, "windows-corpus.txt")
+    with open(listing, "w", encoding="utf-8", newline="\r\n") as f:
+        f.writelines(windows_path(os.path.join(OUT, name)) + "\n" for name in files)
+    # The Linux readers over the same files: the slope between one file and
+    # all of them, so that their start drops out as Wine's does.
+    linux = per_file(["corpus"], ["Tavrix", "floor"], runs=24)
+    # The component and the floor under Wine in turns, so that load from
+    # elsewhere falls on both alike.
+    wine = {"component": [], "floor": []}
+    for _ in range(3):
+        wine["component"] += wine_passes(listing, passes=4)
+        wine["floor"] += wine_passes(listing, passes=4, floor=True)
+    wine = {name: {"median": statistics.median(t) / len(files), "minimum": min(t) / len(files)}
+            for name, t in wine.items()}
+    version = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
+    version = version.replace("wine-", "Wine ", 1)
+    rows = [("the Linux host, `tavrix read --summary`", linux[("corpus", "Tavrix")]),
+            ("the component through IDispatch under Wine", wine["component"]),
+            ("floor on Linux (`bench/floor_reader.c`)", linux[("corpus", "floor")]),
+            ("floor under Wine (`tavrix_bench_client --floor`)", wine["floor"])]
+    say("## The corpus on both platforms: %d files, per file (%s)" % (len(files), version))
+    say()
+    say("| Host | Median per file | Minimum per file |")
+    say("|---|---|---|")
+    for name, r in rows:
+        say("| %s | %s | %s |" % (name, us(r["median"]), us(r["minimum"])))
+    say()
+
+    def ratio(a, b, key):
+        return a[key] / b[key]
+
+    pairs = [("Under Wine / the Linux host", wine["component"], linux[("corpus", "Tavrix")]),
+             ("The component / the floor, under Wine", wine["component"], wine["floor"]),
+             ("The Linux host / the floor, on Linux", linux[("corpus", "Tavrix")], linux[("corpus", "floor")])]
+    for label, a, b in pairs:
+        say("- %s: %.1f of the medians, %.1f of the minimums" %
+            (label, ratio(a, b, "median"), ratio(a, b, "minimum")))
+    say("- Under Wine: %d passes over the files of each, 3 processes of each, their first passes left out" %
+        (3 * 4))
+    say()
+
+
+SECTIONS = {"corpus": corpus, "sizes": sizes, "frames": huge_tag, "picture": picture, "startup": startup,
+            "windows": windows}
 
 
 def main():
