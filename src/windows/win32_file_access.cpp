@@ -146,10 +146,13 @@ std::unique_ptr<OpenFile> openWith(const Text& path, DWORD access, DWORD disposi
     };
     // Windows refuses to write a read-only file whoever asks; Wine, run by
     // root, lets the write through, so the attribute is asked here as well.
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(handle, &information)) refuse(errorNumberFor(GetLastError()));
-    if ((access & GENERIC_WRITE) != 0 && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-        refuse(err::PermissionDenied);
+    // Only for writing: under Wine the question costs a round trip to another
+    // process, which a read of a whole library would pay per file.
+    if ((access & GENERIC_WRITE) != 0) {
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (!GetFileInformationByHandle(handle, &information)) refuse(errorNumberFor(GetLastError()));
+        if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) refuse(err::PermissionDenied);
+    }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(handle, &size)) refuse(errorNumberFor(GetLastError()));
     auto file = std::make_unique<Win32File>(handle, size.QuadPart);
