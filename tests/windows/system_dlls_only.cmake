@@ -4,7 +4,7 @@
 cmake_minimum_required(VERSION 3.20)
 set(system_dlls
   kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll shlwapi.dll ole32.dll oleaut32.dll
-  comctl32.dll comdlg32.dll uuid.dll msvcrt.dll ucrtbase.dll)
+  comctl32.dll comdlg32.dll uuid.dll version.dll msvcrt.dll ucrtbase.dll)
 foreach(program IN LISTS PROGRAMS)
   execute_process(COMMAND ${OBJDUMP} -p ${program} OUTPUT_VARIABLE headers RESULT_VARIABLE result)
   if(NOT result EQUAL 0)

@@ -1,0 +1,23 @@
+#pragma once
+#include <unknwn.h>
+
+namespace tavrix::component {
+
+// Makes Tavrix objects; its server locks keep the module loaded. A factory
+// itself does not: DllCanUnloadNow counts objects and locks alone.
+class ClassFactory final : public IClassFactory {
+public:
+    ClassFactory() = default;
+    virtual ~ClassFactory() = default;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override;
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override;
+
+private:
+    LONG references_ = 1;
+};
+
+}  // namespace tavrix::component

@@ -1,0 +1,216 @@
+#include "windows/component/dual_interface.h"
+
+#include <oleauto.h>
+
+#include <array>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "control/member_table.h"
+#include "windows/component/error_info.h"
+#include "windows/component/ole_picture.h"
+
+namespace tavrix::component {
+
+namespace {
+
+// The C types of the members' types, and their way into and out of variants.
+template <ValueType T>
+struct Com;
+template <>
+struct Com<ValueType::Integer> {
+    using type = short;
+    static Variant in(short v) { return Integer{v}; }
+    static short out(const Variant& v) { return variantToInteger(v); }
+};
+struct ComLong {
+    using type = LONG;
+    static Variant in(LONG v) { return Long{v}; }
+    static LONG out(const Variant& v) { return variantToLong(v); }
+};
+template <> struct Com<ValueType::Long> : ComLong {};
+template <> struct Com<ValueType::Mode> : ComLong {};
+template <> struct Com<ValueType::Emphasis> : ComLong {};
+template <> struct Com<ValueType::HaveTag> : ComLong {};
+template <>
+struct Com<ValueType::Boolean> {
+    using type = VARIANT_BOOL;
+    static Variant in(VARIANT_BOOL v) { return VariantBool{v}; }
+    static VARIANT_BOOL out(const Variant& v) { return variantToBool(v); }
+};
+template <>
+struct Com<ValueType::String> {
+    using type = BSTR;
+    static Variant in(BSTR v) { return v ? Text(reinterpret_cast<const char16_t*>(v), SysStringLen(v)) : Text(); }
+    static BSTR out(const Variant& v) {
+        const Text text = variantToText(v);
+        BSTR b = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()));
+        if (!b) raise(err::OutOfMemory);
+        return b;
+    }
+};
+template <>
+struct Com<ValueType::Picture> {
+    using type = IPictureDisp*;
+    static Variant in(IPictureDisp* v) { return ObjectRef::of(fromOlePicture(v)); }
+    static IPictureDisp* out(const Variant& v) { return toPictureDisp(variantToPicture(v)).detach(); }
+};
+
+unsigned flagOf(MemberKind kind) {
+    switch (kind) {
+        case MemberKind::Method: return InvokeMethod;
+        case MemberKind::PropertyGet: return InvokePropertyGet;
+        case MemberKind::PropertyPut: return InvokePropertyPut;
+        case MemberKind::PropertyPutRef: return InvokePropertyPutRef;
+    }
+    return 0;
+}
+
+DualInterfaceOwner& ownerOf(DualInterface* self) { return *self->owner; }
+
+// One call of a member: its runtime error becomes the error object and the
+// failing HRESULT, as for Invoke.
+template <class Step>
+HRESULT guarded(Step&& step) {
+    try {
+        return step();
+    } catch (const RuntimeError& e) {
+        return reportError(e);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT callMember(DualInterface* self, const Member& m, Variant* argument, Variant* result) {
+    // An event handler may drop the caller's last reference while Read runs.
+    IDispatch& object = ownerOf(self).dispatchFace();
+    object.AddRef();
+    struct Release {
+        IDispatch& object;
+        ~Release() { object.Release(); }
+    } release{object};
+    std::span<Variant> args(argument, argument ? 1 : 0);
+    DispatchResult r = ownerOf(self).members().invoke(m.id, flagOf(m.kind), args);
+    if (!r.ok()) return reportError(r.error ? *r.error : RuntimeError(err::InvalidProcedureCall));
+    if (result) *result = std::move(r.value);
+    clearError();
+    return S_OK;
+}
+
+template <std::size_t Slot>
+inline constexpr const Member& kMember = kMembers[Slot];
+template <std::size_t Slot>
+inline constexpr ValueType kArgument = kMember<Slot>.parameters.empty() ? ValueType::None : kMember<Slot>.parameters[0].type;
+template <std::size_t Slot>
+inline constexpr bool kByRef = !kMember<Slot>.parameters.empty() && kMember<Slot>.parameters[0].byRef;
+template <std::size_t Slot>
+using Argument = std::conditional_t<kByRef<Slot>, typename Com<kArgument<Slot>>::type*, typename Com<kArgument<Slot>>::type>;
+template <std::size_t Slot>
+using Result = typename Com<kMember<Slot>.result>::type*;
+
+// The argument as the member takes it; a by-reference one is a variable of
+// the caller's value, which goes back to the caller after the call.
+template <std::size_t Slot>
+HRESULT withArgument(DualInterface* self, Argument<Slot> argument, Variant* result) {
+    using C = Com<kArgument<Slot>>;
+    if constexpr (kByRef<Slot>) {
+        if (!argument) return E_POINTER;
+        Variant variable = C::in(*argument);
+        Variant reference = VariantRef{&variable};
+        const HRESULT hr = callMember(self, kMember<Slot>, &reference, result);
+        if (!sameValue(variable, C::in(*argument))) {
+            if constexpr (std::is_same_v<typename C::type, BSTR>) SysFreeString(*argument);
+            *argument = C::out(variable);
+        }
+        return hr;
+    } else {
+        Variant value = C::in(argument);
+        return callMember(self, kMember<Slot>, &value, result);
+    }
+}
+
+template <std::size_t Slot>
+HRESULT STDMETHODCALLTYPE noArguments(DualInterface* self) {
+    return guarded([&] { return callMember(self, kMember<Slot>, nullptr, nullptr); });
+}
+
+template <std::size_t Slot>
+HRESULT STDMETHODCALLTYPE resultOnly(DualInterface* self, Result<Slot> out) {
+    if (!out) return E_POINTER;
+    return guarded([&] {
+        Variant result;
+        const HRESULT hr = callMember(self, kMember<Slot>, nullptr, &result);
+        if (SUCCEEDED(hr)) *out = Com<kMember<Slot>.result>::out(result);
+        return hr;
+    });
+}
+
+template <std::size_t Slot>
+HRESULT STDMETHODCALLTYPE argumentOnly(DualInterface* self, Argument<Slot> argument) {
+    return guarded([&] { return withArgument<Slot>(self, argument, nullptr); });
+}
+
+template <std::size_t Slot>
+HRESULT STDMETHODCALLTYPE argumentAndResult(DualInterface* self, Argument<Slot> argument, Result<Slot> out) {
+    if (!out) return E_POINTER;
+    return guarded([&] {
+        Variant result;
+        const HRESULT hr = withArgument<Slot>(self, argument, &result);
+        if (SUCCEEDED(hr)) *out = Com<kMember<Slot>.result>::out(result);
+        return hr;
+    });
+}
+
+template <std::size_t Slot>
+const void* slotEntry() {
+    constexpr bool hasArgument = kArgument<Slot> != ValueType::None;
+    constexpr bool hasResult = kMember<Slot>.result != ValueType::None;
+    if constexpr (!hasArgument && !hasResult) return reinterpret_cast<const void*>(&noArguments<Slot>);
+    else if constexpr (!hasArgument) return reinterpret_cast<const void*>(&resultOnly<Slot>);
+    else if constexpr (!hasResult) return reinterpret_cast<const void*>(&argumentOnly<Slot>);
+    else return reinterpret_cast<const void*>(&argumentAndResult<Slot>);
+}
+
+// IUnknown's and IDispatch's slots go to the object's IDispatch.
+HRESULT STDMETHODCALLTYPE queryInterface(DualInterface* self, REFIID iid, void** out) {
+    return ownerOf(self).dispatchFace().QueryInterface(iid, out);
+}
+ULONG STDMETHODCALLTYPE addRef(DualInterface* self) { return ownerOf(self).dispatchFace().AddRef(); }
+ULONG STDMETHODCALLTYPE release(DualInterface* self) { return ownerOf(self).dispatchFace().Release(); }
+HRESULT STDMETHODCALLTYPE getTypeInfoCount(DualInterface* self, UINT* count) {
+    return ownerOf(self).dispatchFace().GetTypeInfoCount(count);
+}
+HRESULT STDMETHODCALLTYPE getTypeInfo(DualInterface* self, UINT index, LCID lcid, ITypeInfo** info) {
+    return ownerOf(self).dispatchFace().GetTypeInfo(index, lcid, info);
+}
+HRESULT STDMETHODCALLTYPE getIDsOfNames(DualInterface* self, REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
+                                        DISPID* ids) {
+    return ownerOf(self).dispatchFace().GetIDsOfNames(iid, names, count, lcid, ids);
+}
+HRESULT STDMETHODCALLTYPE invoke(DualInterface* self, DISPID id, REFIID iid, LCID lcid, WORD flags,
+                                 DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) {
+    return ownerOf(self).dispatchFace().Invoke(id, iid, lcid, flags, params, result, excepInfo, argError);
+}
+
+constexpr std::size_t kDispatchSlots = 7;
+using MethodTable = std::array<const void*, kDispatchSlots + kMembers.size()>;
+
+template <std::size_t... Slots>
+MethodTable makeMethodTable(std::index_sequence<Slots...>) {
+    return {reinterpret_cast<const void*>(&queryInterface), reinterpret_cast<const void*>(&addRef),
+            reinterpret_cast<const void*>(&release), reinterpret_cast<const void*>(&getTypeInfoCount),
+            reinterpret_cast<const void*>(&getTypeInfo), reinterpret_cast<const void*>(&getIDsOfNames),
+            reinterpret_cast<const void*>(&invoke), slotEntry<Slots>()...};
+}
+
+const MethodTable& theMethodTable() {
+    static const MethodTable table = makeMethodTable(std::make_index_sequence<kMembers.size()>());
+    return table;
+}
+
+}  // namespace
+
+DualInterface::DualInterface(DualInterfaceOwner& o) : methodTable(theMethodTable().data()), owner(&o) {}
+
+}  // namespace tavrix::component

@@ -1,0 +1,26 @@
+#pragma once
+// The control's pictures as OLE picture objects, as automation clients take
+// and hand them, and OLE pictures as the control's pictures.
+#include <ocidl.h>
+#include <olectl.h>
+
+#include "base/picture.h"
+#include "windows/component/com_ref.h"
+
+namespace tavrix::component {
+
+// A picture of the core that is an OLE picture already.
+class OlePictureHolder {
+public:
+    virtual ~OlePictureHolder() = default;
+    virtual IPicture* olePicture() const = 0;
+};
+
+// The OLE picture of a picture: its own if it has one, else one made from
+// its pixels (the empty picture for a picture of kind none). Null for null.
+ComRef<IPictureDisp> toPictureDisp(const PictureRef& picture);
+
+// The picture behind an OLE picture object; null when the object is no picture.
+PictureRef fromOlePicture(IUnknown* object);
+
+}  // namespace tavrix::component

@@ -1,0 +1,31 @@
+#include "windows/component/site_container.h"
+
+#include <oleauto.h>
+#include <olectl.h>
+
+namespace tavrix::component {
+
+bool SiteContainer::userMode() {
+    if (!site_) return true;
+    const ComRef<IDispatch> ambient = site_.query<IDispatch>(IID_IDispatch);
+    if (!ambient) return true;
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT result;
+    VariantInit(&result);
+    const HRESULT hr = ambient->Invoke(DISPID_AMBIENT_USERMODE, IID_NULL, LOCALE_USER_DEFAULT,
+                                       DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr);
+    bool runTime = true;
+    if (SUCCEEDED(hr) && SUCCEEDED(VariantChangeType(&result, &result, 0, VT_BOOL)))
+        runTime = result.boolVal != VARIANT_FALSE;
+    VariantClear(&result);
+    return runTime;
+}
+
+void SiteContainer::propertyChanged(const Text& propertyName) {
+    dirty_ = true;
+    const DISPID id = dispIdOf_(propertyName);
+    for (const ComRef<IUnknown>& sink : notifySinks_.sinks())
+        static_cast<IPropertyNotifySink*>(sink.get())->OnChanged(id);
+}
+
+}  // namespace tavrix::component

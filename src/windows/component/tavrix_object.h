@@ -1,0 +1,131 @@
+#pragma once
+// The Tavrix control as a COM object. It translates and the core decides:
+// the dual interface goes to the dispatch adapter, the events come from the
+// control's sinks, persistence goes through the control's saved rows, and the
+// container is the client site.
+//
+// The dual interface _Tavrix has both faces: IDispatch for clients that bind
+// late (script engines, most containers), and the method table of the type
+// library for those that bind early; a query for its IID gives the latter.
+#include <ocidl.h>
+#include <oleidl.h>
+
+#include <map>
+#include <memory>
+
+#include "automation/tavrix_dispatch.h"
+#include "control/tavrix.h"
+#include "windows/component/com_ref.h"
+#include "windows/component/component_platform.h"
+#include "windows/component/connection_point.h"
+#include "windows/component/dispatch_client.h"
+#include "windows/component/dual_interface.h"
+#include "windows/component/persistence_bags.h"
+#include "windows/component/site_container.h"
+
+namespace tavrix::component {
+
+class TavrixObject final : public IDispatch,
+                           public IConnectionPointContainer,
+                           public IProvideClassInfo2,
+                           public ISupportErrorInfo,
+                           public IPersistPropertyBag,
+                           public IPersistStreamInit,
+                           public IOleObject,
+                           private DualInterfaceOwner {
+public:
+    // A new object with the creation-time defaults, as a control newly
+    // placed on a form has them; InitNew or Load may follow.
+    static HRESULT create(REFIID iid, void** object);
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    // IDispatch
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
+                                            DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+                                     VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) override;
+
+    // IConnectionPointContainer
+    HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** points) override;
+    HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
+
+    // IProvideClassInfo2
+    HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetGUID(DWORD kind, GUID* guid) override;
+
+    // ISupportErrorInfo
+    HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
+
+    // IPersist, IPersistPropertyBag, IPersistStreamInit. InitNew serves both.
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
+    HRESULT STDMETHODCALLTYPE InitNew() override;
+    HRESULT STDMETHODCALLTYPE Load(IPropertyBag* bag, IErrorLog* log) override;
+    HRESULT STDMETHODCALLTYPE Save(IPropertyBag* bag, BOOL clearDirty, BOOL saveAll) override;
+    HRESULT STDMETHODCALLTYPE IsDirty() override;
+    HRESULT STDMETHODCALLTYPE Load(LPSTREAM stream) override;
+    HRESULT STDMETHODCALLTYPE Save(LPSTREAM stream, BOOL clearDirty) override;
+    HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* size) override;
+
+    // IOleObject: the client site, for the ambient user mode; the rest of
+    // embedding is not offered yet.
+    HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* site) override;
+    HRESULT STDMETHODCALLTYPE GetClientSite(IOleClientSite** site) override;
+    HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Close(DWORD saveOption) override;
+    HRESULT STDMETHODCALLTYPE SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoVerb(LONG, LPMSG, IOleClientSite*, LONG, HWND, LPCRECT) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Update() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE IsUpToDate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetUserClassID(CLSID* clsid) override { return GetClassID(clsid); }
+    HRESULT STDMETHODCALLTYPE GetUserType(DWORD, LPOLESTR*) override { return OLE_S_USEREG; }
+    HRESULT STDMETHODCALLTYPE SetExtent(DWORD, SIZEL*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetExtent(DWORD, SIZEL*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Advise(IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Unadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetMiscStatus(DWORD aspect, DWORD* status) override;
+    HRESULT STDMETHODCALLTYPE SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
+
+private:
+    TavrixObject();
+    virtual ~TavrixObject();
+    TavrixObject(const TavrixObject&) = delete;
+    TavrixObject& operator=(const TavrixObject&) = delete;
+
+    IDispatch& dispatchFace() override { return *this; }
+    Dispatch& members() override { return dispatch_; }
+    HRESULT typeLibrary(ITypeLib** library);
+    // Runs a step of the core; a runtime error becomes the error object and
+    // the failing HRESULT.
+    template <class Step>
+    HRESULT guarded(Step&& step);
+    StreamBag savedForm();
+
+    LONG references_ = 1;
+    ComponentPlatform platform_;
+    Tavrix control_;
+    TavrixDispatch dispatch_;
+    ConnectionPoint events_;
+    ConnectionPoint notifySinks_;
+    SiteContainer container_;
+    std::map<DWORD, std::unique_ptr<DispatchClient>> eventClients_;
+    ComRef<ITypeLib> typeLibrary_;
+    DualInterface dual_{*this};
+};
+
+// The OLEMISC flags the class is registered with and reports.
+DWORD miscStatus();
+
+}  // namespace tavrix::component

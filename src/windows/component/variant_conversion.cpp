@@ -1,0 +1,150 @@
+#include "windows/component/variant_conversion.h"
+
+#include <oleauto.h>
+
+#include <limits>
+
+#include "windows/component/ole_picture.h"
+
+namespace tavrix::component {
+
+namespace {
+
+Variant number(long long value) {
+    if (value >= std::numeric_limits<Integer>::min() && value <= std::numeric_limits<Integer>::max())
+        return static_cast<Integer>(value);
+    if (value >= std::numeric_limits<Long>::min() && value <= std::numeric_limits<Long>::max())
+        return static_cast<Long>(value);
+    return static_cast<double>(value);
+}
+
+Variant asDouble(const VARIANT& v) {
+    VARIANT d;
+    VariantInit(&d);
+    if (FAILED(VariantChangeType(&d, const_cast<VARIANT*>(&v), 0, VT_R8))) raise(err::Overflow);
+    return d.dblVal;
+}
+
+Variant objectOf(IUnknown* object) {
+    if (!object) return ObjectRef::nothing();
+    if (PictureRef picture = fromOlePicture(object)) return ObjectRef::of(std::move(picture));
+    return ObjectRef::other();
+}
+
+Text textOf(BSTR b) { return b ? Text(reinterpret_cast<const char16_t*>(b), SysStringLen(b)) : Text(); }
+
+BSTR bstrOf(const Text& text) {
+    BSTR b = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()));
+    if (!b) raise(err::OutOfMemory);
+    return b;
+}
+
+}  // namespace
+
+Variant fromVariant(const VARIANT& v) {
+    if (v.vt == (VT_BYREF | VT_VARIANT)) return v.pvarVal ? fromVariant(*v.pvarVal) : Variant();
+    VARIANT plain;
+    const VARIANT* value = &v;
+    if (v.vt & VT_BYREF) {
+        // A by-reference argument of a plain type: read through the pointer.
+        VariantInit(&plain);
+        if (FAILED(VariantCopyInd(&plain, const_cast<VARIANT*>(&v)))) raise(err::TypeMismatch);
+        value = &plain;
+    }
+    struct Clear {
+        VARIANT* v;
+        bool own;
+        ~Clear() {
+            if (own) VariantClear(v);
+        }
+    } clear{&plain, value == &plain};
+
+    switch (value->vt) {
+        case VT_EMPTY: return {};
+        case VT_I2: return Integer{value->iVal};
+        case VT_I4: return Long{value->lVal};
+        case VT_UI1: return Integer{value->bVal};
+        case VT_I1: return Integer{value->cVal};
+        case VT_UI2: return number(value->uiVal);
+        case VT_UI4: return number(value->ulVal);
+        case VT_INT: return number(value->intVal);
+        case VT_UINT: return number(value->uintVal);
+        case VT_I8: return number(value->llVal);
+        case VT_R8: return value->dblVal;
+        case VT_R4:
+        case VT_CY:
+        case VT_DATE:
+        case VT_DECIMAL:
+        case VT_UI8: return asDouble(*value);
+        case VT_BOOL: return VariantBool{value->boolVal};
+        case VT_BSTR: return textOf(value->bstrVal);
+        case VT_DISPATCH: return objectOf(value->pdispVal);
+        case VT_UNKNOWN: return objectOf(value->punkVal);
+        default: raise(err::TypeMismatch);
+    }
+}
+
+void toVariant(const Variant& value, VARIANT* out) {
+    VariantClear(out);
+    const Variant& v = dereferenced(value);
+    if (std::holds_alternative<Integer>(v)) {
+        out->vt = VT_I2;
+        out->iVal = std::get<Integer>(v);
+    } else if (std::holds_alternative<Long>(v)) {
+        out->vt = VT_I4;
+        out->lVal = std::get<Long>(v);
+    } else if (std::holds_alternative<double>(v)) {
+        out->vt = VT_R8;
+        out->dblVal = std::get<double>(v);
+    } else if (std::holds_alternative<VariantBool>(v)) {
+        out->vt = VT_BOOL;
+        out->boolVal = std::get<VariantBool>(v).value;
+    } else if (std::holds_alternative<Text>(v)) {
+        out->bstrVal = bstrOf(std::get<Text>(v));
+        out->vt = VT_BSTR;
+    } else if (std::holds_alternative<ObjectRef>(v)) {
+        out->vt = VT_DISPATCH;
+        out->pdispVal = toPictureDisp(std::get<ObjectRef>(v).picture).detach();
+    }
+}
+
+CallArguments::CallArguments(const DISPPARAMS& params, unsigned& failedIndex) {
+    const std::size_t count = params.cArgs;
+    values_.resize(count);
+    args_.resize(count);
+    callers_.assign(count, nullptr);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t index = count - 1 - i;
+        VARIANTARG& arg = params.rgvarg[index];
+        failedIndex = static_cast<unsigned>(index);
+        if (arg.vt & VT_BYREF) {
+            values_[i] = fromVariant(arg);
+            args_[i] = VariantRef{&values_[i]};
+            callers_[i] = &arg;
+        } else {
+            args_[i] = fromVariant(arg);
+        }
+    }
+}
+
+void CallArguments::writeBack() {
+    for (std::size_t i = 0; i < callers_.size(); ++i) {
+        VARIANTARG* caller = callers_[i];
+        if (!caller || sameValue(values_[i], fromVariant(*caller))) continue;
+        const Variant& value = values_[i];
+        switch (caller->vt & ~VT_BYREF) {
+            case VT_VARIANT: toVariant(value, caller->pvarVal); break;
+            case VT_BSTR:
+                SysFreeString(*caller->pbstrVal);
+                *caller->pbstrVal = bstrOf(variantToText(value));
+                break;
+            case VT_I2: *caller->piVal = variantToInteger(value); break;
+            case VT_I4: *caller->plVal = variantToLong(value); break;
+            case VT_BOOL: *caller->pboolVal = variantToBool(value); break;
+            case VT_R8: *caller->pdblVal = variantToDouble(value); break;
+            default: break;  // the members change only strings and integers
+        }
+    }
+}
+
+}  // namespace tavrix::component

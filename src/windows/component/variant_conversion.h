@@ -1,0 +1,41 @@
+#pragma once
+// Automation VARIANTs as the core's variants and back, and the arguments of
+// an IDispatch call as the dispatch adapter takes them.
+#include <oaidl.h>
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "base/variant.h"
+
+namespace tavrix::component {
+
+// The value a VARIANT holds (the target's value for a by-reference one):
+// empty, the integer types, the floating types, dates and currency as
+// doubles, booleans, strings, and objects (pictures, others, nothing). Any
+// other type raises 13.
+Variant fromVariant(const VARIANT& v);
+
+// out must be initialised; it receives a value of its own.
+void toVariant(const Variant& value, VARIANT* out);
+
+// The arguments of one call in declared order (DISPPARAMS holds them last
+// first). A by-reference argument is handed on as a reference to a variable
+// of its value, which writeBack copies into the caller's variable when the
+// member changed it.
+class CallArguments {
+public:
+    // Raises 13 for an argument of a type the control does not take, with
+    // the argument's DISPPARAMS index in failedIndex.
+    CallArguments(const DISPPARAMS& params, unsigned& failedIndex);
+    std::span<Variant> args() { return args_; }
+    void writeBack();
+
+private:
+    std::vector<Variant> values_;  // the variables behind by-reference arguments
+    std::vector<Variant> args_;
+    std::vector<VARIANTARG*> callers_;  // per argument: the caller's by-reference VARIANT, or null
+};
+
+}  // namespace tavrix::component

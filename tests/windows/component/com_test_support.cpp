@@ -1,0 +1,87 @@
+#include "com_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrix::test {
+
+std::wstring componentPath() {
+    wchar_t self[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path(self, length);
+    return path.substr(0, path.find_last_of(L'\\') + 1) + L"KoratelTavrix3.ocx";
+}
+
+std::wstring textOf(const VARIANT& v) {
+    Var copy;
+    if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(&v), 0, VT_BSTR))) return L"<no text>";
+    return std::wstring(copy.v.bstrVal, SysStringLen(copy.v.bstrVal));
+}
+
+DISPID Client::idOf(const std::wstring& name) const {
+    std::wstring copy = name;
+    LPOLESTR names[] = {copy.data()};
+    DISPID id = DISPID_UNKNOWN;
+    object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    return id;
+}
+
+CallResult Client::invoke(const std::wstring& name, WORD flags, std::vector<VARIANT> args, VARIANT* result) {
+    std::vector<VARIANTARG> reversed(args.rbegin(), args.rend());
+    DISPID putId = DISPID_PROPERTYPUT;
+    const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+    DISPPARAMS params{reversed.data(), put ? &putId : nullptr, static_cast<UINT>(reversed.size()), put ? 1u : 0u};
+    EXCEPINFO info{};
+    UINT argError = 0;
+    CallResult out;
+    out.hr = object_->Invoke(idOf(name), IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, &argError);
+    if (info.bstrSource) out.source.assign(info.bstrSource, SysStringLen(info.bstrSource));
+    if (info.bstrDescription) out.description.assign(info.bstrDescription, SysStringLen(info.bstrDescription));
+    out.scode = info.scode;
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrHelpFile);
+    return out;
+}
+
+CallResult Client::put(const std::wstring& name, VARIANT value) {
+    return invoke(name, DISPATCH_PROPERTYPUT, {value});
+}
+
+CallResult Client::putText(const std::wstring& name, const std::wstring& value) {
+    VARIANT v;
+    Var::text(v, value);
+    const CallResult r = put(name, v);
+    VariantClear(&v);
+    return r;
+}
+
+CallResult Client::putShort(const std::wstring& name, short value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I2;
+    v.iVal = value;
+    return put(name, v);
+}
+
+std::wstring Client::getText(const std::wstring& name) {
+    Var result;
+    const CallResult r = invoke(name, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, &result);
+    EXPECT_EQ(r.hr, S_OK) << "getting " << std::string(name.begin(), name.end());
+    return textOf(result.v);
+}
+
+long Client::getLong(const std::wstring& name) {
+    Var result;
+    invoke(name, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, &result);
+    Var asLong;
+    if (FAILED(VariantChangeType(&asLong, &result, 0, VT_I4))) return -99999;
+    return asLong.v.lVal;
+}
+
+VARTYPE Client::typeOf(const std::wstring& name) {
+    Var result;
+    invoke(name, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}, &result);
+    return result.v.vt;
+}
+
+}  // namespace tavrix::test

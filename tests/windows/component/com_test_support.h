@@ -1,0 +1,68 @@
+#pragma once
+// Calls into the component as automation clients make them: the component
+// file loaded from beside the test program, objects from its class factory,
+// and members by name through IDispatch.
+#include <ocidl.h>
+#include <oleauto.h>
+
+#include <string>
+#include <vector>
+
+#include "windows/component/com_ref.h"
+
+namespace tavrix::test {
+
+using component::ComRef;
+
+// The component file beside the running program.
+std::wstring componentPath();
+
+// A VARIANT that clears itself.
+struct Var {
+    VARIANT v;
+    Var() { VariantInit(&v); }
+    Var(const Var&) = delete;
+    Var& operator=(const Var&) = delete;
+    ~Var() { VariantClear(&v); }
+    VARIANT* operator&() { return &v; }
+    static void text(VARIANT& out, const std::wstring& s) {
+        VariantInit(&out);
+        out.vt = VT_BSTR;
+        out.bstrVal = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
+    }
+};
+
+std::wstring textOf(const VARIANT& v);
+
+// The outcome of one Invoke.
+struct CallResult {
+    HRESULT hr = S_OK;
+    std::wstring source;
+    std::wstring description;
+    SCODE scode = 0;
+};
+
+class Client {
+public:
+    explicit Client(ComRef<IDispatch> object) : object_(std::move(object)) {}
+    IDispatch* object() const { return object_.get(); }
+
+    DISPID idOf(const std::wstring& name) const;
+    // args in declared order; they are not cleared.
+    CallResult invoke(const std::wstring& name, WORD flags, std::vector<VARIANT> args, VARIANT* result = nullptr);
+    CallResult put(const std::wstring& name, VARIANT value);
+    CallResult putText(const std::wstring& name, const std::wstring& value);
+    CallResult putShort(const std::wstring& name, short value);
+    CallResult call(const std::wstring& name, VARIANT* result = nullptr) {
+        return invoke(name, DISPATCH_METHOD, {}, result);
+    }
+    // The property's value, converted to text for strings and numbers alike.
+    std::wstring getText(const std::wstring& name);
+    long getLong(const std::wstring& name);
+    VARTYPE typeOf(const std::wstring& name);
+
+private:
+    ComRef<IDispatch> object_;
+};
+
+}  // namespace tavrix::test

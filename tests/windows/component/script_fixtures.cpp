@@ -1,0 +1,39 @@
+// Writes the files that the scripts read, at build time:
+//   tavrix_component_script_fixtures FOLDER
+// tagged.mp3: an ID3v2.3 tag with one text frame, MPEG audio and an ID3v1.1
+// tag; v24.mp3: an ID3v2.4 tag, which Read reports through its Error event.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "fixtures/tag_builder.h"
+
+namespace {
+
+bool write(const std::string& path, const tavrix::fixtures::Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace std::string_literals;
+    using tavrix::fixtures::TagBuilder;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tavrix_component_script_fixtures FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    // MPEG 1 layer III at 128 kbit/s, 44.1 kHz, joint stereo.
+    const auto tagged = TagBuilder()
+                            .v23()
+                            .frame("TCON", "\0(17)(6)"s)
+                            .audioFrames(4, 0xFFFB9064)
+                            .id3v1({.song = "Song", .artist = "Artist", .album = "Album", .year = "2001",
+                                    .comment = "Comment", .track = 7, .genre = 17})
+                            .bytes();
+    const auto v24 = TagBuilder().id3v2(4).frame("TIT2", "\0T"s).audioFrames(2).bytes();
+    return write(folder + "/tagged.mp3", tagged) && write(folder + "/v24.mp3", v24) ? 0 : 1;
+}
