@@ -60,7 +60,15 @@ std::vector<std::uint8_t> bitmapFile(const Picture& picture) {
     return out;
 }
 
-std::string braced(std::string_view guid) { return "{" + std::string(guid) + "}"; }
+// Built by appends: GCC 12's inlined operator+ draws a false overlap warning.
+std::string braced(std::string_view guid) {
+    std::string text;
+    text.reserve(guid.size() + 2);
+    text += '{';
+    text += guid;
+    text += '}';
+    return text;
+}
 
 std::string assemblyManifest() {
     using namespace typelib;
