@@ -3,13 +3,13 @@
 #include <oleauto.h>
 
 #include <array>
-#include <new>
 #include <type_traits>
 #include <utility>
 
 #include "control/member_table.h"
 #include "windows/component/error_info.h"
 #include "windows/component/ole_picture.h"
+#include "windows/component/variant_conversion.h"
 
 namespace tavrix::component {
 
@@ -42,13 +42,8 @@ struct Com<ValueType::Boolean> {
 template <>
 struct Com<ValueType::String> {
     using type = BSTR;
-    static Variant in(BSTR v) { return v ? Text(reinterpret_cast<const char16_t*>(v), SysStringLen(v)) : Text(); }
-    static BSTR out(const Variant& v) {
-        const Text text = variantToText(v);
-        BSTR b = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()));
-        if (!b) raise(err::OutOfMemory);
-        return b;
-    }
+    static Variant in(BSTR v) { return textOf(v); }
+    static BSTR out(const Variant& v) { return bstrOf(variantToText(v)); }
 };
 template <>
 struct Com<ValueType::Picture> {
@@ -68,19 +63,6 @@ unsigned flagOf(MemberKind kind) {
 }
 
 DualInterfaceOwner& ownerOf(DualInterface* self) { return *self->owner; }
-
-// One call of a member: its runtime error becomes the error object and the
-// failing HRESULT, as for Invoke.
-template <class Step>
-HRESULT guarded(Step&& step) {
-    try {
-        return step();
-    } catch (const RuntimeError& e) {
-        return reportError(e);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-}
 
 HRESULT callMember(DualInterface* self, const Member& m, Variant* argument, Variant* result) {
     // An event handler may drop the caller's last reference while Read runs.
@@ -132,13 +114,13 @@ HRESULT withArgument(DualInterface* self, Argument<Slot> argument, Variant* resu
 
 template <std::size_t Slot>
 HRESULT STDMETHODCALLTYPE noArguments(DualInterface* self) {
-    return guarded([&] { return callMember(self, kMember<Slot>, nullptr, nullptr); });
+    return guardedCall([&] { return callMember(self, kMember<Slot>, nullptr, nullptr); });
 }
 
 template <std::size_t Slot>
 HRESULT STDMETHODCALLTYPE resultOnly(DualInterface* self, Result<Slot> out) {
     if (!out) return E_POINTER;
-    return guarded([&] {
+    return guardedCall([&] {
         Variant result;
         const HRESULT hr = callMember(self, kMember<Slot>, nullptr, &result);
         if (SUCCEEDED(hr)) *out = Com<kMember<Slot>.result>::out(result);
@@ -148,13 +130,13 @@ HRESULT STDMETHODCALLTYPE resultOnly(DualInterface* self, Result<Slot> out) {
 
 template <std::size_t Slot>
 HRESULT STDMETHODCALLTYPE argumentOnly(DualInterface* self, Argument<Slot> argument) {
-    return guarded([&] { return withArgument<Slot>(self, argument, nullptr); });
+    return guardedCall([&] { return withArgument<Slot>(self, argument, nullptr); });
 }
 
 template <std::size_t Slot>
 HRESULT STDMETHODCALLTYPE argumentAndResult(DualInterface* self, Argument<Slot> argument, Result<Slot> out) {
     if (!out) return E_POINTER;
-    return guarded([&] {
+    return guardedCall([&] {
         Variant result;
         const HRESULT hr = withArgument<Slot>(self, argument, &result);
         if (SUCCEEDED(hr)) *out = Com<kMember<Slot>.result>::out(result);

@@ -4,7 +4,6 @@
 #include <olectl.h>
 
 #include <new>
-#include <type_traits>
 
 #include "control/design_look.h"
 #include "windows/component/component_identity.h"
@@ -69,24 +68,6 @@ TavrixObject::~TavrixObject() {
     notifySinks_.disconnectAll();
     control_.setContainer(nullptr);
     releaseModuleReference();
-}
-
-template <class Step>
-HRESULT TavrixObject::guarded(Step&& step) {
-    try {
-        if constexpr (std::is_same_v<decltype(step()), HRESULT>) {
-            return step();
-        } else {
-            step();
-            return S_OK;
-        }
-    } catch (const RuntimeError& e) {
-        return reportError(e);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
 }
 
 // --- IUnknown --------------------------------------------------------------
@@ -273,7 +254,7 @@ HRESULT STDMETHODCALLTYPE TavrixObject::GetClassID(CLSID* clsid) {
 }
 
 HRESULT STDMETHODCALLTYPE TavrixObject::InitNew() {
-    return guarded([&] {
+    return guardedCall([&] {
         control_.InitProperties();
         container_.setDirty(false);
     });
@@ -281,7 +262,7 @@ HRESULT STDMETHODCALLTYPE TavrixObject::InitNew() {
 
 HRESULT STDMETHODCALLTYPE TavrixObject::Load(IPropertyBag* bag, IErrorLog* log) {
     if (!bag) return E_POINTER;
-    return guarded([&] {
+    return guardedCall([&] {
         ComPropertyBag properties(*bag, log);
         control_.ReadProperties(properties);
         container_.setDirty(false);
@@ -290,7 +271,7 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Load(IPropertyBag* bag, IErrorLog* log) 
 
 HRESULT STDMETHODCALLTYPE TavrixObject::Save(IPropertyBag* bag, BOOL clearDirty, BOOL) {
     if (!bag) return E_POINTER;
-    return guarded([&] {
+    return guardedCall([&] {
         ComPropertyBag properties(*bag, nullptr);
         control_.WriteProperties(properties);
         if (clearDirty) container_.setDirty(false);
@@ -318,7 +299,7 @@ HRESULT readExactly(IStream& stream, void* buffer, ULONG size) {
 
 HRESULT STDMETHODCALLTYPE TavrixObject::Load(LPSTREAM stream) {
     if (!stream) return E_POINTER;
-    return guarded([&]() -> HRESULT {
+    return guardedCall([&]() -> HRESULT {
         std::vector<std::uint8_t> bytes(StreamBag::kHeaderSize);
         HRESULT hr = readExactly(*stream, bytes.data(), static_cast<ULONG>(bytes.size()));
         if (FAILED(hr)) return hr;
@@ -335,7 +316,7 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Load(LPSTREAM stream) {
 
 HRESULT STDMETHODCALLTYPE TavrixObject::Save(LPSTREAM stream, BOOL clearDirty) {
     if (!stream) return E_POINTER;
-    return guarded([&]() -> HRESULT {
+    return guardedCall([&]() -> HRESULT {
         const std::vector<std::uint8_t> bytes = savedForm().serialised();
         ULONG written = 0;
         const HRESULT hr = stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
@@ -348,7 +329,7 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Save(LPSTREAM stream, BOOL clearDirty) {
 
 HRESULT STDMETHODCALLTYPE TavrixObject::GetSizeMax(ULARGE_INTEGER* size) {
     if (!size) return E_POINTER;
-    return guarded([&] { size->QuadPart = savedForm().serialised().size(); });
+    return guardedCall([&] { size->QuadPart = savedForm().serialised().size(); });
 }
 
 }  // namespace tavrix::component

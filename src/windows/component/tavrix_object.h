@@ -82,10 +82,6 @@ private:
     IDispatch& dispatchFace() override { return *this; }
     Dispatch& members() override { return dispatch_; }
     HRESULT typeLibrary(ITypeLib** library);
-    // Runs a step of the core; a runtime error becomes the error object and
-    // the failing HRESULT.
-    template <class Step>
-    HRESULT guarded(Step&& step);
     StreamBag savedForm();
 
     LONG references_ = 1;

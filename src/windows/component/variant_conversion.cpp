@@ -31,6 +31,8 @@ Variant objectOf(IUnknown* object) {
     return ObjectRef::other();
 }
 
+}  // namespace
+
 Text textOf(BSTR b) { return b ? Text(reinterpret_cast<const char16_t*>(b), SysStringLen(b)) : Text(); }
 
 BSTR bstrOf(const Text& text) {
@@ -38,8 +40,6 @@ BSTR bstrOf(const Text& text) {
     if (!b) raise(err::OutOfMemory);
     return b;
 }
-
-}  // namespace
 
 Variant fromVariant(const VARIANT& v) {
     if (v.vt == (VT_BYREF | VT_VARIANT)) return v.pvarVal ? fromVariant(*v.pvarVal) : Variant();

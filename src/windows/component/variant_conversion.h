@@ -20,6 +20,11 @@ Variant fromVariant(const VARIANT& v);
 // out must be initialised; it receives a value of its own.
 void toVariant(const Variant& value, VARIANT* out);
 
+// Automation strings: a null BSTR is the empty string; bstrOf raises 7
+// when there is no memory for it.
+Text textOf(BSTR b);
+BSTR bstrOf(const Text& text);
+
 // The arguments of one call in declared order (DISPPARAMS holds them last
 // first). A by-reference argument is handed on as a reference to a variable
 // of its value, which writeBack copies into the caller's variable when the

@@ -173,12 +173,12 @@ void expectOnlyOwnTrees(const std::vector<std::wstring>& entries) {
 
 class Registration : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CoInitialize(nullptr);
-        // Left over from an interrupted run, the registration would spoil the comparisons.
+    static void SetUpTestSuite() {
+        // Left over from an interrupted run, a registration would spoil the comparisons.
         regsvr32(L"/u");
         regsvr32(L"/u /n /i:user");
     }
+    void SetUp() override { CoInitialize(nullptr); }
     void TearDown() override { CoUninitialize(); }
 };
 
