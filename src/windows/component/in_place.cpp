@@ -69,6 +69,11 @@ LRESULT CALLBACK Embedding::windowProcedure(HWND window, UINT message, WPARAM wP
             EndPaint(window, &paint);
             return 0;
         }
+        case WM_MOUSEACTIVATE:
+            // A click makes the control the container's active object, as a
+            // click on any control of a form does.
+            if (self && !self->uiActive_) self->activateInPlace(nullptr, true);
+            return MA_ACTIVATE;
         case WM_NCDESTROY:
             if (self) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
             break;

@@ -513,12 +513,17 @@ TEST_F(Embedding, VerbsActivateTheControlInAWindowOfTheContainersThatShowsTheFac
     EXPECT_EQ(ole->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site, 0, form.window(), &site->position), S_OK);
     EXPECT_EQ(site->inPlaceActivations, 1) << "already active in place";
     EXPECT_EQ(site->uiActivations, 1);
+    // A click on the window activates it again once it was deactivated.
+    ASSERT_EQ(inPlace->UIDeactivate(), S_OK);
+    EXPECT_EQ(site->uiDeactivations, 1);
+    SendMessageW(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(form.window()), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(site->uiActivations, 2);
     const auto active = as<IOleInPlaceActiveObject>(control, IID_IOleInPlaceActiveObject);
     ASSERT_TRUE(active);
     MSG key{window, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
     EXPECT_EQ(active->TranslateAccelerator(&key), S_FALSE);
     EXPECT_EQ(ole->DoVerb(OLEIVERB_HIDE, nullptr, site, 0, form.window(), nullptr), S_OK);
-    EXPECT_EQ(site->uiDeactivations, 1);
+    EXPECT_EQ(site->uiDeactivations, 2);
     EXPECT_FALSE(IsWindowVisible(window));
     EXPECT_EQ(ole->DoVerb(OLEIVERB_PROPERTIES, nullptr, site, 0, form.window(), nullptr), E_NOTIMPL);
 
