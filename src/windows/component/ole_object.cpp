@@ -4,9 +4,7 @@
 
 #include <array>
 #include <new>
-#include <vector>
 
-#include "control/design_look.h"
 #include "windows/component/component_identity.h"
 #include "windows/component/embedding.h"
 #include "windows/component/tavrix_object.h"

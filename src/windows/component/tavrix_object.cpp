@@ -63,6 +63,9 @@ TavrixObject::TavrixObject()
 }
 
 TavrixObject::~TavrixObject() {
+    // A container told of the deactivation below may take and drop a
+    // reference: held at one, the count never reaches zero again.
+    references_ = 1;
     embedding_.shutDown();
     events_.disconnectAll();
     notifySinks_.disconnectAll();
