@@ -1,9 +1,10 @@
 // The control on a container's form: its size, its face drawn by the view
 // and shown in its own window, the ambient user mode, quick activation and
 // saving in a storage. The object comes from the component file's class
-// factory; one test hosts it in the system's own control window "AtlAxWin"
-// (atl.dll), the others in a site of the test's own. Run on a virtual
-// display (scripts/with-xvfb), since in-place activation makes windows.
+// factory, hosted in a site of the test's own or attached to the system's
+// control window "AtlAxWin" (atl.dll); one test registers the component and
+// lets that window create it by name. Run on a virtual display
+// (scripts/with-xvfb), since in-place activation makes windows.
 #include <gtest/gtest.h>
 
 #include <ocidl.h>
@@ -562,24 +563,39 @@ TEST_F(Embedding, VerbsActivateTheControlInAWindowOfTheContainersThatShowsTheFac
     sinks->Release();
 }
 
-using AtlAxWinInitFn = BOOL(WINAPI*)();
-using AtlAxAttachControlFn = HRESULT(WINAPI*)(IUnknown*, HWND, IUnknown**);
+// The system's control host of atl.dll, its window class registered once
+// for the program (a second AtlAxWinInit finds the class there and fails).
+struct ControlHost {
+    using InitFn = BOOL(WINAPI*)();
+    using AttachFn = HRESULT(WINAPI*)(IUnknown*, HWND, IUnknown**);
+    using GetControlFn = HRESULT(WINAPI*)(HWND, IUnknown**);
+    HMODULE atl = LoadLibraryW(L"atl.dll");
+    AttachFn attach = atl ? reinterpret_cast<AttachFn>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxAttachControl")))
+                          : nullptr;
+    GetControlFn getControl =
+        atl ? reinterpret_cast<GetControlFn>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxGetControl"))) : nullptr;
+    bool ready = false;
+    ControlHost() {
+        const auto init = atl ? reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxWinInit")))
+                              : nullptr;
+        ready = init && init() && attach && getControl;
+    }
+};
+
+const ControlHost& controlHost() {
+    static const ControlHost host;
+    return host;
+}
 
 TEST_F(Embedding, TheSystemsControlHostWindowShowsTheFaceAndKeepsTheSize) {
-    const HMODULE atl = LoadLibraryW(L"atl.dll");
-    ASSERT_TRUE(atl);
-    const auto init = reinterpret_cast<AtlAxWinInitFn>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxWinInit")));
-    const auto attach =
-        reinterpret_cast<AtlAxAttachControlFn>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxAttachControl")));
-    ASSERT_TRUE(init && attach);
-    ASSERT_TRUE(init());
+    ASSERT_TRUE(controlHost().ready);
 
     // A host as large as the face: the control's window fills it.
     Form host(L"AtlAxWin", 38, 38);
     ASSERT_TRUE(host.window());
     ComRef<IUnknown> control = newControl();
     ComRef<IUnknown> hostSite;
-    ASSERT_EQ(attach(control.get(), host.window(), hostSite.put()), S_OK);
+    ASSERT_EQ(controlHost().attach(control.get(), host.window(), hostSite.put()), S_OK);
     const auto inPlace = as<IOleInPlaceObject>(control, IID_IOleInPlaceObject);
     HWND window = nullptr;
     ASSERT_EQ(inPlace->GetWindow(&window), S_OK);
@@ -602,6 +618,52 @@ TEST_F(Embedding, TheSystemsControlHostWindowShowsTheFaceAndKeepsTheSize) {
     EXPECT_EQ(client.putShort(L"Layer", 1).scode, kSetNotPermitted);
 
     host.close();  // the host closes the control and lets go of it
+    EXPECT_FALSE(IsWindow(window));
+}
+
+DWORD regsvr32(const std::wstring& switches) {
+    std::wstring commandLine = L"regsvr32.exe /s " + switches + L" \"" + componentPath() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return 0xFFFFFFFF;
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = 0xFFFFFFFE;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+TEST_F(Embedding, TheSystemsControlHostCreatesTheRegisteredControlByName) {
+    // Registered for this test in the display's own Wine prefix, and removed after it.
+    ASSERT_EQ(regsvr32(L""), 0u);
+    struct Unregister {
+        ~Unregister() { regsvr32(L"/u"); }
+    } unregister;
+    ASSERT_TRUE(controlHost().ready);
+
+    const HWND host = CreateWindowExW(0, L"AtlAxWin", L"KoratelTavrix3.Tavrix", WS_POPUP | WS_VISIBLE, 0, 0, 38, 38,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(host);
+    ComRef<IUnknown> control;
+    ASSERT_EQ(controlHost().getControl(host, control.put()), S_OK);
+    ASSERT_TRUE(control);
+    ComRef<IProvideClassInfo2> classInfo = as<IProvideClassInfo2>(control, IID_IProvideClassInfo2);
+    ASSERT_TRUE(classInfo) << "the host holds the Tavrix control";
+    const auto inPlace = as<IOleInPlaceObject>(control, IID_IOleInPlaceObject);
+    HWND window = nullptr;
+    ASSERT_EQ(inPlace->GetWindow(&window), S_OK);
+    UpdateWindow(window);
+    pumpMessages();
+    EXPECT_EQ(pixelsOffTheFace(windowShot(window), expectedFace(), 0, 0, 1), 0);
+    Client client(as<IDispatch>(control, IID_IDispatch));
+    EXPECT_EQ(client.putText(L"Artist", L"Someone").hr, S_OK);
+    EXPECT_EQ(client.getText(L"Artist"), L"Someone");
+    control = {};
+    DestroyWindow(host);
     EXPECT_FALSE(IsWindow(window));
 }
 
