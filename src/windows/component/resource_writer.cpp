@@ -60,10 +60,14 @@ std::vector<std::uint8_t> bitmapFile(const Picture& picture) {
     return out;
 }
 
+// Built by appends: GCC 12's inlined operator+ draws a false overlap warning.
 std::string braced(std::string_view guid) {
-    std::string out = "{";
-    out.append(guid).append("}");
-    return out;
+    std::string text;
+    text.reserve(guid.size() + 2);
+    text += '{';
+    text += guid;
+    text += '}';
+    return text;
 }
 
 std::string assemblyManifest() {

@@ -6,15 +6,15 @@
 namespace tavrix::component {
 
 bool SiteContainer::userMode() {
-    if (!site_) return true;
+    if (!site_) return runTimeWithoutAmbients_;
     const ComRef<IDispatch> ambient = site_.query<IDispatch>(IID_IDispatch);
-    if (!ambient) return true;
+    if (!ambient) return runTimeWithoutAmbients_;
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     VARIANT result;
     VariantInit(&result);
     const HRESULT hr = ambient->Invoke(DISPID_AMBIENT_USERMODE, IID_NULL, LOCALE_USER_DEFAULT,
                                        DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr);
-    bool runTime = true;
+    bool runTime = runTimeWithoutAmbients_;
     if (SUCCEEDED(hr) && SUCCEEDED(VariantChangeType(&result, &result, 0, VT_BOOL)))
         runTime = result.boolVal != VARIANT_FALSE;
     VariantClear(&result);

@@ -23,9 +23,10 @@ public:
     bool dirty() const { return dirty_; }
     void setDirty(bool dirty) { dirty_ = dirty; }
 
-    // The site's ambient UserMode; run time without a site, or with one that
-    // does not answer.
+    // The site's ambient UserMode; without a site, or with one that does not
+    // answer, what quick activation said (run time unless it said otherwise).
     bool userMode() override;
+    void setUserModeWithoutAmbients(bool runTime) { runTimeWithoutAmbients_ = runTime; }
     void propertyChanged(const Text& propertyName) override;
     std::int32_t width() override { return width_; }
     std::int32_t height() override { return height_; }
@@ -37,6 +38,7 @@ private:
     std::function<DISPID(const Text&)> dispIdOf_;
     ComRef<IOleClientSite> site_;
     bool dirty_ = false;
+    bool runTimeWithoutAmbients_ = true;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
 };

@@ -46,7 +46,9 @@ TavrixObject::TavrixObject()
     control_.setContainer(&container_);
     control_.InitProperties();
     events_.connected = [this](IUnknown* sink, DWORD cookie) {
-        auto client = std::make_unique<DispatchClient>(ComRef<IDispatch>::share(static_cast<IDispatch*>(sink)));
+        auto client = std::make_unique<EventGate>(
+            std::make_unique<DispatchClient>(ComRef<IDispatch>::share(static_cast<IDispatch*>(sink))),
+            embedding_.eventFreezes());
         dispatch_.advise(*client);
         eventClients_[cookie] = std::move(client);
     };
@@ -61,6 +63,10 @@ TavrixObject::TavrixObject()
 }
 
 TavrixObject::~TavrixObject() {
+    // A container told of the deactivation below may take and drop a
+    // reference: held at one, the count never reaches zero again.
+    references_ = 1;
+    embedding_.shutDown();
     events_.disconnectAll();
     notifySinks_.disconnectAll();
     control_.setContainer(nullptr);
@@ -88,8 +94,8 @@ HRESULT STDMETHODCALLTYPE TavrixObject::QueryInterface(REFIID iid, void** object
     else if (IsEqualIID(iid, IID_IPersistStreamInit) || IsEqualIID(iid, IID_IPersistStream) ||
              IsEqualIID(iid, IID_IPersist))
         *object = static_cast<IPersistStreamInit*>(this);
-    else if (IsEqualIID(iid, IID_IOleObject))
-        *object = static_cast<IOleObject*>(this);
+    else
+        *object = embedding_.face(iid);
     if (!*object) return E_NOINTERFACE;
     AddRef();
     return S_OK;
@@ -327,28 +333,6 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Save(LPSTREAM stream, BOOL clearDirty) {
 HRESULT STDMETHODCALLTYPE TavrixObject::GetSizeMax(ULARGE_INTEGER* size) {
     if (!size) return E_POINTER;
     return guardedCall([&] { size->QuadPart = savedForm().serialised().size(); });
-}
-
-// --- The client site -------------------------------------------------------------
-
-HRESULT STDMETHODCALLTYPE TavrixObject::SetClientSite(IOleClientSite* site) {
-    container_.setSite(site);
-    return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE TavrixObject::GetClientSite(IOleClientSite** site) {
-    if (!site) return E_POINTER;
-    *site = container_.site();
-    if (*site) (*site)->AddRef();
-    return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE TavrixObject::Close(DWORD) { return S_OK; }
-
-HRESULT STDMETHODCALLTYPE TavrixObject::GetMiscStatus(DWORD, DWORD* status) {
-    if (!status) return E_POINTER;
-    *status = miscStatus();
-    return S_OK;
 }
 
 }  // namespace tavrix::component

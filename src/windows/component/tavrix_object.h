@@ -2,7 +2,7 @@
 // The Tavrix control as a COM object. It translates and the core decides:
 // the dual interface goes to the dispatch adapter, the events come from the
 // control's sinks, persistence goes through the control's saved rows, and the
-// container is the client site.
+// container is the client site, which embeds the control (embedding.h).
 //
 // The dual interface _Tavrix has both faces: IDispatch for clients that bind
 // late (script engines, most containers), and the method table of the type
@@ -19,6 +19,8 @@
 #include "windows/component/connection_point.h"
 #include "windows/component/dispatch_client.h"
 #include "windows/component/dual_interface.h"
+#include "windows/component/embedding.h"
+#include "windows/component/event_gate.h"
 #include "windows/component/persistence_bags.h"
 #include "windows/component/site_container.h"
 #include "windows/windows_platform.h"
@@ -31,7 +33,6 @@ class TavrixObject final : public IDispatch,
                            public ISupportErrorInfo,
                            public IPersistPropertyBag,
                            public IPersistStreamInit,
-                           public IOleObject,
                            private DualInterfaceOwner {
 public:
     // A new object with the creation-time defaults, as a control newly
@@ -72,32 +73,6 @@ public:
     HRESULT STDMETHODCALLTYPE Save(LPSTREAM stream, BOOL clearDirty) override;
     HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* size) override;
 
-    // IOleObject: the client site, for the ambient user mode; the rest of
-    // embedding is not offered yet.
-    HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* site) override;
-    HRESULT STDMETHODCALLTYPE GetClientSite(IOleClientSite** site) override;
-    HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Close(DWORD saveOption) override;
-    HRESULT STDMETHODCALLTYPE SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DoVerb(LONG, LPMSG, IOleClientSite*, LONG, HWND, LPCRECT) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Update() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE IsUpToDate() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE GetUserClassID(CLSID* clsid) override { return GetClassID(clsid); }
-    HRESULT STDMETHODCALLTYPE GetUserType(DWORD, LPOLESTR*) override { return OLE_S_USEREG; }
-    HRESULT STDMETHODCALLTYPE SetExtent(DWORD, SIZEL*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetExtent(DWORD, SIZEL*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Advise(IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Unadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMiscStatus(DWORD aspect, DWORD* status) override;
-    HRESULT STDMETHODCALLTYPE SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
-
 private:
     TavrixObject();
     virtual ~TavrixObject();
@@ -116,9 +91,12 @@ private:
     ConnectionPoint events_;
     ConnectionPoint notifySinks_;
     SiteContainer container_;
-    std::map<DWORD, std::unique_ptr<DispatchClient>> eventClients_;
+    std::map<DWORD, std::unique_ptr<EventGate>> eventClients_;
     ComRef<ITypeLib> typeLibrary_;
     DualInterface dual_{*this};
+    // What containers embed: IOleObject, the view, in-place activation,
+    // IOleControl, IQuickActivate and IPersistStorage.
+    Embedding embedding_{*static_cast<IDispatch*>(this), control_, container_};
 };
 
 // The OLEMISC flags the class is registered with and reports.

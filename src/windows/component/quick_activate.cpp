@@ -1,0 +1,56 @@
+// Quick activation: the container hands over its site and sinks in one call
+// instead of the separate calls each would take.
+#include <olectl.h>
+
+#include <cstddef>
+
+#include "windows/component/component_identity.h"
+#include "windows/component/embedding.h"
+#include "windows/component/tavrix_object.h"
+
+namespace tavrix::component {
+
+namespace {
+
+HRESULT connect(IUnknown& object, REFIID iid, IUnknown* sink, DWORD* cookie) {
+    ComRef<IConnectionPointContainer> points;
+    object.QueryInterface(IID_IConnectionPointContainer, points.putVoid());
+    if (!points) return E_NOINTERFACE;
+    ComRef<IConnectionPoint> point;
+    const HRESULT hr = points->FindConnectionPoint(iid, point.put());
+    if (FAILED(hr)) return hr;
+    return point->Advise(sink, cookie);
+}
+
+}  // namespace
+
+HRESULT STDMETHODCALLTYPE Embedding::QuickActivate(QACONTAINER* container, QACONTROL* control) {
+    if (!container || !control) return E_POINTER;
+    // The fields used here lead every version of the structure.
+    if (container->cbSize < offsetof(QACONTAINER, dwAmbientFlags) + sizeof(container->dwAmbientFlags) ||
+        control->cbSize < sizeof(QACONTROL))
+        return E_INVALIDARG;
+    // A container that does not answer the ambient UserMode through its
+    // site's IDispatch has told it here.
+    container_.setUserModeWithoutAmbients((container->dwAmbientFlags & QACONTAINER_USERMODE) != 0);
+    SetClientSite(container->pClientSite);
+    if (container->pAdviseSink) SetAdvise(DVASPECT_CONTENT, 0, container->pAdviseSink);
+    control->dwEventCookie = 0;
+    control->dwPropNotifyCookie = 0;
+    if (container->pUnkEventSink)
+        connect(outer_, identity().eventInterface, container->pUnkEventSink, &control->dwEventCookie);
+    if (container->pPropertyNotifySink)
+        connect(outer_, IID_IPropertyNotifySink, container->pPropertyNotifySink, &control->dwPropNotifyCookie);
+    control->dwMiscStatus = miscStatus();
+    control->dwViewStatus = VIEWSTATUS_OPAQUE;
+    control->dwPointerActivationPolicy = 0;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::SetContentExtent(LPSIZEL size) { return SetExtent(DVASPECT_CONTENT, size); }
+
+HRESULT STDMETHODCALLTYPE Embedding::GetContentExtent(LPSIZEL size) {
+    return GetExtent(DVASPECT_CONTENT, static_cast<SIZEL*>(size));
+}
+
+}  // namespace tavrix::component
