@@ -35,6 +35,8 @@ std::string textToBytes(std::u16string_view text);
 
 // UTF-8 for the command-line host and JSON; lone surrogates become U+FFFD.
 std::string toUtf8(std::u16string_view text);
+// Appends the code point's UTF-8 bytes, whatever it is (a lone surrogate too).
+void appendUtf8(std::string& out, char32_t codePoint);
 Text fromUtf8(std::string_view utf8);
 
 // A text built from an ASCII literal.

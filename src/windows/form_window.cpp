@@ -11,6 +11,7 @@
 
 #include "base/runtime_error.h"
 #include "windows/ansi_text.h"
+#include "windows/dib_pixels.h"
 
 namespace tavrix::windows_platform {
 
@@ -97,23 +98,11 @@ Bitmap makeBitmap(const Picture& picture) {
     const std::int32_t height = picture.heightPixels();
     const std::vector<std::uint8_t> rgba = picture.rgbaPixels();
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = topDownDib(width, height);
     void* bits = nullptr;
     Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap) return nullptr;
-    auto* bgra = static_cast<std::uint8_t*>(bits);
-    for (std::size_t i = 0; i < rgba.size(); i += 4) {
-        bgra[i] = rgba[i + 2];
-        bgra[i + 1] = rgba[i + 1];
-        bgra[i + 2] = rgba[i];
-        bgra[i + 3] = rgba[i + 3];
-    }
+    rgbaToBgra(rgba.data(), static_cast<std::uint8_t*>(bits), rgba.size(), true);
     GdiFlush();
     return bitmap;
 }

@@ -7,6 +7,7 @@
 
 #include "base/runtime_error.h"
 #include "windows/com_errors.h"
+#include "windows/dib_pixels.h"
 
 namespace tavrix::windows_platform {
 
@@ -28,13 +29,7 @@ bool bitmapSize(HBITMAP bitmap, std::int32_t& width, std::int32_t& height) {
 class DrawingSurface {
 public:
     DrawingSurface(std::int32_t width, std::int32_t height, std::uint8_t fill) : width_(width), height_(height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = topDownDib(width, height);
         dc_ = CreateCompatibleDC(nullptr);
         bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
         if (!dc_ || !bitmap_ || !bits_) raise(err::OutOfMemory);
@@ -191,23 +186,11 @@ PictureRef asOlePicture(const PictureRef& picture) {
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         raise(err::InvalidPicture);
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = topDownDib(width, height);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap || !bits) raise(err::OutOfMemory);
-    auto* bgra = static_cast<std::uint8_t*>(bits);
-    for (std::size_t i = 0; i < rgba.size(); i += 4) {
-        bgra[i + 0] = rgba[i + 2];
-        bgra[i + 1] = rgba[i + 1];
-        bgra[i + 2] = rgba[i + 0];
-        bgra[i + 3] = 0;
-    }
+    rgbaToBgra(rgba.data(), static_cast<std::uint8_t*>(bits), rgba.size(), false);
     PICTDESC description{};
     description.cbSizeofstruct = sizeof description;
     description.picType = PICTYPE_BITMAP;

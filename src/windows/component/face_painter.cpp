@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "control/design_look.h"
+#include "windows/dib_pixels.h"
 
 namespace tavrix::component {
 
@@ -19,19 +20,9 @@ FaceBits faceBits() {
     const PictureRef face = controlFace();
     const std::vector<std::uint8_t> rgba = face->rgbaPixels();
     FaceBits out;
-    out.info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    out.info.bmiHeader.biWidth = face->widthPixels();
-    out.info.bmiHeader.biHeight = -face->heightPixels();
-    out.info.bmiHeader.biPlanes = 1;
-    out.info.bmiHeader.biBitCount = 32;
-    out.info.bmiHeader.biCompression = BI_RGB;
+    out.info = windows_platform::topDownDib(face->widthPixels(), face->heightPixels());
     out.bits.resize(rgba.size());
-    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        out.bits[i] = rgba[i + 2];
-        out.bits[i + 1] = rgba[i + 1];
-        out.bits[i + 2] = rgba[i];
-        out.bits[i + 3] = 0;
-    }
+    windows_platform::rgbaToBgra(rgba.data(), out.bits.data(), rgba.size(), false);
     return out;
 }
 

@@ -81,30 +81,6 @@ std::wstring writeFile(const ScratchFolder& dir, const wchar_t* name, const fixt
     return path;
 }
 
-// A small COM object of the test's own: reference counting and a query
-// that answers for the given interfaces.
-template <class... Interfaces>
-class TestObject : public Interfaces... {
-public:
-    virtual ~TestObject() = default;
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-protected:
-    template <class I>
-    bool answer(REFIID iid, REFIID wanted, void** object) {
-        if (!IsEqualIID(iid, wanted)) return false;
-        *object = static_cast<I*>(this);
-        AddRef();
-        return true;
-    }
-    ULONG references_ = 1;
-};
-
 // A client site whose ambient properties answer UserMode.
 class Site final : public TestObject<IOleClientSite, IDispatch> {
 public:

@@ -140,28 +140,6 @@ bool isBlue(Rgb c) { return c.b > 100 && c.b > c.r + 60 && c.b > c.g + 60; }
 
 // --- The test's container -----------------------------------------------------------
 
-template <class... Interfaces>
-class TestObject : public Interfaces... {
-public:
-    virtual ~TestObject() = default;
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-protected:
-    template <class I>
-    bool answer(REFIID iid, REFIID wanted, void** object) {
-        if (!IsEqualIID(iid, wanted)) return false;
-        *object = static_cast<I*>(this);
-        AddRef();
-        return true;
-    }
-    ULONG references_ = 1;
-};
-
 // A client site with an in-place site over a window of its own, and
 // ambient properties that answer UserMode (or nothing, when ambients is off).
 class Site final : public TestObject<IOleClientSite, IOleInPlaceSite, IDispatch> {
