@@ -717,6 +717,30 @@ TEST_F(Embedding, QuickActivationWiresTheContainersSinks) {
     sinks->Release();
 }
 
+// A container's about-box command: the standard dispatch ID opens the modal
+// box, and the call returns once the box is closed.
+HWND aboutBoxSeen = nullptr;
+
+void CALLBACK closeAboutBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    aboutBoxSeen = FindWindowW(nullptr, L"About Tavrix 3.0 beta 2");
+    if (!aboutBoxSeen) return;  // not shown yet: the timer comes again
+    KillTimer(nullptr, timer);
+    PostMessageW(aboutBoxSeen, WM_CLOSE, 0, 0);
+}
+
+TEST_F(Embedding, TheAboutBoxCommandOpensTheModalBoxThroughItsDispatchId) {
+    ComRef<IUnknown> control = newControl();
+    ComRef<IDispatch> dispatch = as<IDispatch>(control, IID_IDispatch);
+    aboutBoxSeen = nullptr;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, closeAboutBox);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    EXPECT_EQ(dispatch->Invoke(DISPID_ABOUTBOX, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
+              S_OK);
+    KillTimer(nullptr, timer);
+    ASSERT_NE(aboutBoxSeen, nullptr) << "the box was shown";
+    EXPECT_FALSE(IsWindow(aboutBoxSeen)) << "the call returns once the box is closed";
+}
+
 TEST_F(Embedding, StorageRoundTripsTheSavedRowsInTheContentsStream) {
     ComRef<IStorage> storage;
     ASSERT_EQ(StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE,
