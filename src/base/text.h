@@ -37,6 +37,8 @@ std::string textToBytes(std::u16string_view text);
 std::string toUtf8(std::u16string_view text);
 // Appends the code point's UTF-8 bytes, whatever it is (a lone surrogate too).
 void appendUtf8(std::string& out, char32_t codePoint);
+// Appends the code point as one UTF-16 unit, or as a surrogate pair above U+FFFF.
+void appendUtf16(Text& out, char32_t codePoint);
 Text fromUtf8(std::string_view utf8);
 
 // A text built from an ASCII literal.

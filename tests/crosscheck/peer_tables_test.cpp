@@ -4,7 +4,6 @@
 // is stated where it is applied.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <string>
 #include <tuple>
@@ -13,7 +12,7 @@
 
 #include "control/tavrix.h"
 #include "linux/linux_platform.h"
-#include "support/process_runner.h"
+#include "crosscheck/peer_files.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -21,21 +20,15 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr const char* kPython = "/usr/bin/python3";  // Debian's, with python3-mutagen
-
 class PeerTables : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!test::haveProgram(kPython) || test::runProcess({kPython, "-c", "import mutagen"}).status != 0) {
+        if (!test::haveMutagen()) {
             skipReason_ = "peer tool not installed: python3-mutagen";
             return;
         }
         scratch_ = new test::ScratchDir;
-        const auto made =
-            test::runProcess({kPython, TAVRIX_SOURCE_DIR "/tests/crosscheck/peer_tables.py", scratch_->path()});
-        ASSERT_EQ(made.status, 0) << made.err;
-        std::ifstream in(scratch_->file("manifest.json"));
-        manifest_ = Json::parse(in);
+        manifest_ = test::writePeerFiles("peer_tables.py", *scratch_);
     }
     static void TearDownTestSuite() {
         delete scratch_;

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -15,7 +14,7 @@
 
 #include "control/tavrix.h"
 #include "linux/linux_platform.h"
-#include "support/process_runner.h"
+#include "crosscheck/peer_files.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -24,14 +23,11 @@ namespace {
 using Json = nlohmann::json;
 using Entries = std::vector<std::pair<Text, Text>>;
 
-constexpr const char* kPython = "/usr/bin/python3";  // Debian's, with python3-mutagen
-
 // What is missing of the peer tools, or nothing.
 std::optional<std::string> missingPeerTool() {
     for (const char* tool : {"lame", "eyeD3", "id3v2"})
         if (!test::haveProgram(tool)) return tool;
-    if (!test::haveProgram(kPython)) return kPython;
-    if (test::runProcess({kPython, "-c", "import mutagen"}).status != 0) return "python3-mutagen";
+    if (!test::haveMutagen()) return "python3-mutagen";
     return std::nullopt;
 }
 
@@ -43,11 +39,7 @@ protected:
             return;
         }
         scratch_ = new test::ScratchDir;
-        const auto made = test::runProcess(
-            {kPython, TAVRIX_SOURCE_DIR "/tests/crosscheck/make_peer_files.py", scratch_->path()});
-        ASSERT_EQ(made.status, 0) << made.err;
-        std::ifstream in(scratch_->file("manifest.json"));
-        manifest_ = Json::parse(in);
+        manifest_ = test::writePeerFiles("make_peer_files.py", *scratch_);
     }
     static void TearDownTestSuite() {
         delete scratch_;

@@ -6,9 +6,11 @@
 #include <functional>
 #include <vector>
 
-#include "windows/component/com_ref.h"
+#include "windows/com_ref.h"
 
 namespace tavrix::component {
+
+using windows_platform::ComRef;
 
 // A connection point that lives inside its object and counts its references
 // on the object. Each sink is held as the interface the point serves.

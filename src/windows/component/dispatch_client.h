@@ -4,9 +4,11 @@
 #include <oaidl.h>
 
 #include "automation/dispatch.h"
-#include "windows/component/com_ref.h"
+#include "windows/com_ref.h"
 
 namespace tavrix::component {
+
+using windows_platform::ComRef;
 
 class DispatchClient final : public Dispatch {
 public:

@@ -17,10 +17,12 @@
 #include <oleidl.h>
 
 #include "control/tavrix.h"
-#include "windows/component/com_ref.h"
+#include "windows/com_ref.h"
 #include "windows/component/site_container.h"
 
 namespace tavrix::component {
+
+using windows_platform::ComRef;
 
 // HIMETRIC (0.01 mm) from twips and back, rounded to the nearest as MulDiv does.
 LONG himetricFromTwips(LONG twips);

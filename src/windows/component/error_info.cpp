@@ -2,10 +2,12 @@
 
 #include <oleauto.h>
 
-#include "windows/component/com_ref.h"
+#include "windows/com_ref.h"
 #include "windows/component/component_identity.h"
 
 namespace tavrix::component {
+
+using windows_platform::ComRef;
 
 namespace {
 

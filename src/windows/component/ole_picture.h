@@ -6,9 +6,11 @@
 #include <olectl.h>
 
 #include "base/picture.h"
-#include "windows/component/com_ref.h"
+#include "windows/com_ref.h"
 
 namespace tavrix::component {
+
+using windows_platform::ComRef;
 
 // The OLE picture of a picture: its own if it has one, else one made from
 // its pixels (the empty picture for a picture of kind none). Null for null.

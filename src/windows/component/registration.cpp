@@ -6,12 +6,14 @@
 #include <olectl.h>
 
 #include "control/design_look.h"
-#include "windows/component/com_ref.h"
+#include "windows/com_ref.h"
 #include "windows/component/component_identity.h"
 #include "windows/component/module.h"
 #include "windows/component/tavrix_object.h"
 
 namespace tavrix::component {
+
+using windows_platform::ComRef;
 
 namespace {
 

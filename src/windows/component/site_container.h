@@ -6,10 +6,12 @@
 #include <functional>
 
 #include "platform/container.h"
-#include "windows/component/com_ref.h"
+#include "windows/com_ref.h"
 #include "windows/component/connection_point.h"
 
 namespace tavrix::component {
+
+using windows_platform::ComRef;
 
 class SiteContainer final : public Container {
 public:

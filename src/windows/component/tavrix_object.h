@@ -15,7 +15,7 @@
 
 #include "automation/tavrix_dispatch.h"
 #include "control/tavrix.h"
-#include "windows/component/com_ref.h"
+#include "windows/com_ref.h"
 #include "windows/component/connection_point.h"
 #include "windows/component/dispatch_client.h"
 #include "windows/component/dual_interface.h"
@@ -26,6 +26,8 @@
 #include "windows/windows_platform.h"
 
 namespace tavrix::component {
+
+using windows_platform::ComRef;
 
 class TavrixObject final : public IDispatch,
                            public IConnectionPointContainer,

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "automation/type_library.h"
+#include "windows/com_ref.h"
 
 namespace tavrix::windows {
 
 namespace {
 
 using namespace tavrix::typelib;
+using windows_platform::ComRef;
 
 #ifdef _WIN64
 constexpr SYSKIND kSysKind = SYS_WIN64;
@@ -35,28 +37,6 @@ struct Failure {
 void check(HRESULT hr) {
     if (FAILED(hr)) throw Failure{hr};
 }
-
-// An interface pointer that releases what it holds.
-template <class T>
-class Com {
-public:
-    Com() = default;
-    Com(const Com&) = delete;
-    Com& operator=(const Com&) = delete;
-    Com(Com&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
-    ~Com() {
-        if (p_) p_->Release();
-    }
-    T* operator->() const { return p_; }
-    T* get() const { return p_; }
-    T** put() {
-        if (p_) std::exchange(p_, nullptr)->Release();
-        return &p_;
-    }
-
-private:
-    T* p_ = nullptr;
-};
 
 // The library's texts are ASCII; each character becomes one UTF-16 unit.
 std::wstring wide(std::string_view text) {
@@ -149,9 +129,9 @@ public:
         // refer to any other while it is filled.
         for (const TypeInfo& info : library_.typeInfos) {
             std::wstring name = wide(info.name);
-            Com<ICreateTypeInfo> created;
+            ComRef<ICreateTypeInfo> created;
             check(out_->CreateTypeInfo(name.data(), typeKind(info.kind), created.put()));
-            Com<ICreateTypeInfo2>& held = infos_.emplace_back();
+            ComRef<ICreateTypeInfo2>& held = infos_.emplace_back();
             check(created->QueryInterface(IID_ICreateTypeInfo2, reinterpret_cast<void**>(held.put())));
         }
         for (std::size_t i = 0; i < library_.typeInfos.size(); ++i) fill(library_.typeInfos[i], *infos_[i].get());
@@ -211,10 +191,10 @@ private:
         check(out.SetTypeFlags(typeFlags(info.flags)));
     }
 
-    Com<ITypeInfo> typeInfoNamed(std::string_view name) const {
+    ComRef<ITypeInfo> typeInfoNamed(std::string_view name) const {
         for (std::size_t i = 0; i < library_.typeInfos.size(); ++i) {
             if (library_.typeInfos[i].name != name) continue;
-            Com<ITypeInfo> info;
+            ComRef<ITypeInfo> info;
             check(infos_[i]->QueryInterface(IID_ITypeInfo, reinterpret_cast<void**>(info.put())));
             return info;
         }
@@ -324,11 +304,11 @@ private:
     }
 
     const TypeLibrary& library_;
-    Com<ICreateTypeLib2> out_;
-    Com<ITypeLib> standard_;
-    Com<ITypeInfo> dispatch_;
-    Com<ITypeInfo> picture_;
-    std::vector<Com<ICreateTypeInfo2>> infos_;  // in the library's order
+    ComRef<ICreateTypeLib2> out_;
+    ComRef<ITypeLib> standard_;
+    ComRef<ITypeInfo> dispatch_;
+    ComRef<ITypeInfo> picture_;
+    std::vector<ComRef<ICreateTypeInfo2>> infos_;  // in the library's order
 };
 
 }  // namespace

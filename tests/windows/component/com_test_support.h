@@ -4,15 +4,16 @@
 // and members by name through IDispatch.
 #include <ocidl.h>
 #include <oleauto.h>
+#include <olectl.h>
 
 #include <string>
 #include <vector>
 
-#include "windows/component/com_ref.h"
+#include "windows/com_ref.h"
 
 namespace tavrix::test {
 
-using component::ComRef;
+using windows_platform::ComRef;
 
 // The component file beside the running program.
 std::wstring componentPath();
@@ -64,6 +65,14 @@ public:
 private:
     ComRef<IDispatch> object_;
 };
+
+// The ambient properties of the tests' client sites: UserMode alone.
+inline HRESULT answerUserMode(DISPID id, VARIANT* result, bool userMode) {
+    if (id != DISPID_AMBIENT_USERMODE || !result) return DISP_E_MEMBERNOTFOUND;
+    result->vt = VT_BOOL;
+    result->boolVal = userMode ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
 
 // A small COM object of the test's own: reference counting and a query
 // that answers for the given interfaces.

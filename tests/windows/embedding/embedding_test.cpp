@@ -212,10 +212,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                                      UINT*) override {
-        if (id != DISPID_AMBIENT_USERMODE || !result) return DISP_E_MEMBERNOTFOUND;
-        result->vt = VT_BOOL;
-        result->boolVal = userMode ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
+        return answerUserMode(id, result, userMode);
     }
 
 private:

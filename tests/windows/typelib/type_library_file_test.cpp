@@ -18,30 +18,15 @@
 #include "automation/idl_printer.h"
 #include "automation/type_library.h"
 #include "scratch_folder.h"
+#include "windows/com_ref.h"
 #include "windows/typelib/type_library_writer.h"
 
 namespace tavrix::typelib {
 namespace {
 
+using windows_platform::ComRef;
+
 // --- Reading the file through the system -------------------------------------
-
-template <class T>
-class Com {
-public:
-    Com() = default;
-    Com(const Com&) = delete;
-    Com& operator=(const Com&) = delete;
-    Com(Com&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
-    ~Com() {
-        if (p_) p_->Release();
-    }
-    T* operator->() const { return p_; }
-    T* get() const { return p_; }
-    T** put() { return &p_; }
-
-private:
-    T* p_ = nullptr;
-};
 
 std::string narrow(BSTR text) {
     std::string out;
@@ -120,24 +105,24 @@ Attributes attributes(ITypeInfo* info) {
     return out;
 }
 
-Com<ITypeInfo> typeInfo(UINT index) {
-    Com<ITypeInfo> info;
+ComRef<ITypeInfo> typeInfo(UINT index) {
+    ComRef<ITypeInfo> info;
     EXPECT_EQ(writtenLibrary()->GetTypeInfo(index, info.put()), S_OK);
     return info;
 }
 
-Com<ITypeInfo> typeInfoNamed(std::string_view name) {
+ComRef<ITypeInfo> typeInfoNamed(std::string_view name) {
     for (UINT i = 0; i < writtenLibrary()->GetTypeInfoCount(); ++i) {
-        Com<ITypeInfo> info = typeInfo(i);
+        ComRef<ITypeInfo> info = typeInfo(i);
         if (nameOf(info.get()) == name) return info;
     }
     ADD_FAILURE() << "no type info " << name;
     return {};
 }
 
-Com<ITypeInfo> implemented(ITypeInfo* info, UINT index) {
+ComRef<ITypeInfo> implemented(ITypeInfo* info, UINT index) {
     HREFTYPE reference = 0;
-    Com<ITypeInfo> out;
+    ComRef<ITypeInfo> out;
     EXPECT_EQ(info->GetRefTypeOfImplType(index, &reference), S_OK);
     EXPECT_EQ(info->GetRefTypeInfo(reference, out.put()), S_OK);
     return out;
@@ -145,7 +130,7 @@ Com<ITypeInfo> implemented(ITypeInfo* info, UINT index) {
 
 // The library that a type info lives in: its GUID and version.
 std::string containingLibrary(ITypeInfo* info) {
-    Com<ITypeLib> library;
+    ComRef<ITypeLib> library;
     UINT index = 0;
     EXPECT_EQ(info->GetContainingTypeLib(library.put(), &index), S_OK);
     TLIBATTR* attr = nullptr;
@@ -168,7 +153,7 @@ std::string typeText(ITypeInfo* info, const TYPEDESC& type) {
         case VT_BSTR: return "BSTR";
         case VT_PTR: return typeText(info, *type.lptdesc) + "*";
         case VT_USERDEFINED: {
-            Com<ITypeInfo> referenced;
+            ComRef<ITypeInfo> referenced;
             EXPECT_EQ(info->GetRefTypeInfo(type.hreftype, referenced.put()), S_OK);
             // A type of another library by its GUID, one of ours by name.
             if (!containingLibrary(referenced.get()).starts_with(tavrixTypeLibrary().library.guid))
@@ -340,7 +325,7 @@ TEST(TypeLibraryFile, HoldsItsTypeInfosInOrderWithTheirKindsVersionsAndFlags) {
     ASSERT_EQ(writtenLibrary()->GetTypeInfoCount(), std::size(expected));
     const auto infos = tavrixTypeLibrary().typeInfos;
     for (UINT i = 0; i < std::size(expected); ++i) {
-        const Com<ITypeInfo> info = typeInfo(i);
+        const ComRef<ITypeInfo> info = typeInfo(i);
         const Attributes attr = attributes(info.get());
         EXPECT_EQ(nameOf(info.get()), expected[i].name);
         EXPECT_EQ(attr.kind, expected[i].kind) << expected[i].name;
@@ -360,13 +345,13 @@ TEST(TypeLibraryFile, ImportsTheStandardAutomationLibrary) {
     ASSERT_NE(writtenLibrary(), nullptr);
     constexpr const char* kStdole = "00020430-0000-0000-C000-000000000046 2.0";
     for (const char* name : {"_Tavrix", "__Tavrix"}) {
-        const Com<ITypeInfo> info = typeInfoNamed(name);
-        const Com<ITypeInfo> base = implemented(info.get(), 0);
+        const ComRef<ITypeInfo> info = typeInfoNamed(name);
+        const ComRef<ITypeInfo> base = implemented(info.get(), 0);
         EXPECT_EQ(nameOf(base.get()), "IDispatch") << name;
         EXPECT_EQ(containingLibrary(base.get()), kStdole) << name;
     }
 
-    const Com<ITypeInfo> dual = typeInfoNamed("_Tavrix");
+    const ComRef<ITypeInfo> dual = typeInfoNamed("_Tavrix");
     MEMBERID picture = 0;
     BSTR pictureName = SysAllocString(L"Picture");
     ASSERT_EQ(dual->GetIDsOfNames(&pictureName, 1, &picture), S_OK);
@@ -380,7 +365,7 @@ TEST(TypeLibraryFile, ImportsTheStandardAutomationLibrary) {
             const TYPEDESC& type = desc->elemdescFunc.tdesc;
             ASSERT_EQ(type.vt, VT_PTR);
             ASSERT_EQ(type.lptdesc->vt, VT_USERDEFINED);
-            Com<ITypeInfo> pictureType;
+            ComRef<ITypeInfo> pictureType;
             ASSERT_EQ(dual->GetRefTypeInfo(type.lptdesc->hreftype, pictureType.put()), S_OK);
             EXPECT_EQ(guidText(attributes(pictureType.get()).guid), "7BF80981-BF32-101A-8BBB-00AA00300CAB");
             EXPECT_EQ(containingLibrary(pictureType.get()), kStdole);
@@ -393,7 +378,7 @@ TEST(TypeLibraryFile, ImportsTheStandardAutomationLibrary) {
 TEST(TypeLibraryFile, EnumerationsHoldTheirConstantsWithHelpStrings) {
     ASSERT_NE(writtenLibrary(), nullptr);
     for (const Enumeration& e : tavrixTypeLibrary().enumerations) {
-        const Com<ITypeInfo> info = typeInfoNamed(e.name);
+        const ComRef<ITypeInfo> info = typeInfoNamed(e.name);
         ASSERT_EQ(attributes(info.get()).variables, e.constants.size()) << e.name;
         for (UINT i = 0; i < e.constants.size(); ++i) {
             const EnumConstant& c = e.constants[i];
@@ -418,7 +403,7 @@ TEST(TypeLibraryFile, EnumerationsHoldTheirConstantsWithHelpStrings) {
 // and IUnknown, each member with its result as the call's value.
 TEST(TypeLibraryFile, DualInterfaceDispatchViewHasEveryMemberOfTheTable) {
     ASSERT_NE(writtenLibrary(), nullptr);
-    const Com<ITypeInfo> dual = typeInfoNamed("_Tavrix");
+    const ComRef<ITypeInfo> dual = typeInfoNamed("_Tavrix");
     const auto members = tavrixTypeLibrary().members;
     const UINT inherited = firstOwnFunction(dual.get(), members.size());
     for (std::size_t slot = 0; slot < members.size(); ++slot) {
@@ -443,10 +428,10 @@ TEST(TypeLibraryFile, DualInterfaceDispatchViewHasEveryMemberOfTheTable) {
 // then the members in slot order, each returning an HRESULT.
 TEST(TypeLibraryFile, DualInterfaceMethodTableHasEveryMemberInSlotOrder) {
     ASSERT_NE(writtenLibrary(), nullptr);
-    const Com<ITypeInfo> dual = typeInfoNamed("_Tavrix");
+    const ComRef<ITypeInfo> dual = typeInfoNamed("_Tavrix");
     HREFTYPE reference = 0;
     ASSERT_EQ(dual->GetRefTypeOfImplType(static_cast<UINT>(-1), &reference), S_OK);
-    Com<ITypeInfo> table;
+    ComRef<ITypeInfo> table;
     ASSERT_EQ(dual->GetRefTypeInfo(reference, table.put()), S_OK);
     const Attributes attr = attributes(table.get());
     const auto members = tavrixTypeLibrary().members;
@@ -479,7 +464,7 @@ TEST(TypeLibraryFile, DualInterfaceMethodTableHasEveryMemberInSlotOrder) {
 
 TEST(TypeLibraryFile, EventInterfaceIsANonExtensibleDispinterfaceOfOneEvent) {
     ASSERT_NE(writtenLibrary(), nullptr);
-    const Com<ITypeInfo> events = typeInfoNamed("__Tavrix");
+    const ComRef<ITypeInfo> events = typeInfoNamed("__Tavrix");
     const Attributes attr = attributes(events.get());
     EXPECT_EQ(guidText(attr.guid), typeInfo(tavrixTypeLibrary(), TypeKind::EventInterface).guid);
     EXPECT_EQ(attr.kind, TKIND_DISPATCH);
@@ -499,7 +484,7 @@ TEST(TypeLibraryFile, EventInterfaceIsANonExtensibleDispinterfaceOfOneEvent) {
 
 TEST(TypeLibraryFile, ClassImplementsTheInterfaceAndSourcesTheEvents) {
     ASSERT_NE(writtenLibrary(), nullptr);
-    const Com<ITypeInfo> coclass = typeInfoNamed("Tavrix");
+    const ComRef<ITypeInfo> coclass = typeInfoNamed("Tavrix");
     ASSERT_EQ(attributes(coclass.get()).interfaces, 2);
     const struct {
         const char* name;
@@ -584,16 +569,16 @@ TEST(TypeLibraryFile, AgreesWithThePrintedIdl) {
     ASSERT_NE(writtenLibrary(), nullptr);
     const std::string idl = printIdl(tavrixTypeLibrary());
 
-    const Com<ITypeInfo> dual = typeInfoNamed("_Tavrix");
+    const ComRef<ITypeInfo> dual = typeInfoNamed("_Tavrix");
     HREFTYPE reference = 0;
     ASSERT_EQ(dual->GetRefTypeOfImplType(static_cast<UINT>(-1), &reference), S_OK);
-    Com<ITypeInfo> table;
+    ComRef<ITypeInfo> table;
     ASSERT_EQ(dual->GetRefTypeInfo(reference, table.put()), S_OK);
     const std::vector<std::string> members = idlMembers(idl, "interface _Tavrix : IDispatch {");
     EXPECT_EQ(members.size(), 70u);
     EXPECT_EQ(libraryMembers(table.get(), 0), members);
 
-    const Com<ITypeInfo> events = typeInfoNamed("__Tavrix");
+    const ComRef<ITypeInfo> events = typeInfoNamed("__Tavrix");
     const std::vector<std::string> idlEvents = idlMembers(idl, "dispinterface __Tavrix {");
     EXPECT_EQ(idlEvents, std::vector<std::string>{"0x00000001 method Error"});
     EXPECT_EQ(libraryMembers(events.get(), firstOwnFunction(events.get(), idlEvents.size())), idlEvents);
@@ -603,7 +588,7 @@ TEST(TypeLibraryFile, AgreesWithThePrintedIdl) {
     for (const std::string& name : libraryTypes) {
         for (const char* opening : {"interface ", "coclass ", "dispinterface ", "typedef enum "})
             if (idl.find(join({"    ", opening, name, " "})) != std::string::npos) idlTypes.push_back(name);
-        const Com<ITypeInfo> info = typeInfoNamed(name);
+        const ComRef<ITypeInfo> info = typeInfoNamed(name);
         if (attributes(info.get()).kind != TKIND_ENUM) continue;
         std::vector<std::string> idlConstants, libraryConstants;
         for (const std::string& line : idlBlock(idl, join({"typedef enum ", name, " {"}))) {

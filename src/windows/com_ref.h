@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace tavrix::component {
+namespace tavrix::windows_platform {
 
 template <class I>
 class ComRef {
@@ -56,4 +56,4 @@ private:
     I* p_ = nullptr;
 };
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform

@@ -1,0 +1,34 @@
+#pragma once
+// The files that a script of this folder writes with mutagen, and the
+// manifest.json in which it records what mutagen read from each.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/process_runner.h"
+#include "support/test_files.h"
+
+namespace tavrix::test {
+
+inline constexpr const char* kPython = "/usr/bin/python3";  // Debian's, with python3-mutagen
+
+inline bool haveMutagen() {
+    return haveProgram(kPython) && runProcess({kPython, "-c", "import mutagen"}).status == 0;
+}
+
+// Runs the script with its files going into dir; the manifest, or an empty
+// one after a failure that is reported.
+inline nlohmann::json writePeerFiles(const std::string& script, const ScratchDir& dir) {
+    const auto made = runProcess({kPython, TAVRIX_SOURCE_DIR "/tests/crosscheck/" + script, dir.path()});
+    if (made.status != 0) {
+        ADD_FAILURE() << script << " failed: " << made.err;
+        return {};
+    }
+    std::ifstream in(dir.file("manifest.json"));
+    return nlohmann::json::parse(in);
+}
+
+}  // namespace tavrix::test
