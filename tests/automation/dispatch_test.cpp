@@ -6,6 +6,7 @@
 #include "control/tavrix.h"
 #include "fixtures/tag_builder.h"
 #include "support/fake_platform.h"
+#include "support/integer_boundaries.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -107,6 +108,22 @@ TEST_F(DispatchTest, ArgumentsAreCoerced) {
     EXPECT_EQ(control.get_Trim(), VFalse);
     ASSERT_TRUE(put(u"Filename", Integer{5}).ok());
     EXPECT_EQ(control.get_Filename(), u"5");
+}
+
+// Track and PictureID take every 16-bit value, however the caller gives it,
+// and keep their value when one beyond either end is refused.
+TEST_F(DispatchTest, TrackAndPictureIdTakeTheWhole16BitRange) {
+    for (const char16_t* name : {u"Track", u"PictureID"}) {
+        for (const auto& row : test::integerBoundaries()) {
+            SCOPED_TRACE(toUtf8(name) + " put as " + test::describe(row.in));
+            ASSERT_TRUE(put(name, Integer{5}).ok());
+            const DispatchResult r = put(name, row.in);
+            EXPECT_EQ(r.ok() ? 0 : r.error->number(), row.error);
+            const DispatchResult now = get(name);
+            ASSERT_TRUE(now.ok());
+            EXPECT_EQ(std::get<Integer>(now.value), row.error ? 5 : row.expected);
+        }
+    }
 }
 
 TEST_F(DispatchTest, FailuresCarryNumberAndText) {

@@ -4,7 +4,9 @@
 
 #include "base/variant.h"
 #include "base/rgba_picture.h"
+#include "support/integer_boundaries.h"
 #include "support/number_texts.h"
+#include "support/platform_files.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -52,6 +54,28 @@ TEST(Coercion, ToInteger) {
             EXPECT_EQ(got, c.expected);
         }
     }
+}
+
+// The core's rules and the platform's (the system's own on Windows) agree at
+// both ends of both ranges.
+TEST(Coercion, BothEndsOfTheIntegerAndLongRanges) {
+    const auto check = [](const std::vector<test::IntegerBoundary>& rows, auto convert) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(test::describe(row.in));
+            Long got = 0;
+            EXPECT_EQ(errorOf([&] { got = convert(row.in); }), row.error);
+            if (!row.error) {
+                EXPECT_EQ(got, row.expected);
+            }
+        }
+    };
+    for (const Coercion* rules : {&coreCoercion(), &test::platformCoercion()}) {
+        SCOPED_TRACE(rules == &coreCoercion() ? "the core's rules" : "the platform's rules");
+        useCoercion(rules);
+        check(test::integerBoundaries(), variantToInteger);
+        check(test::longBoundaries(), variantToLong);
+    }
+    useCoercion(nullptr);
 }
 
 TEST(Coercion, ToLongBoolAndText) {

@@ -31,6 +31,8 @@ TEST(HexToLong, CountsOnlyTheLastSixDigits) {
     const std::pair<const char16_t*, Long> cases[] = {
         {u"0000010A", 266}, {u"FF00010A", 266}, {u"FFFFFF", 16777215}, {u"0A", 10}, {u"", -1},
         {u"0G", -16 * 0 - 1}, {u"1x", 16 - 1},
+        // Both ends of the six digits that count, and a seventh that does not.
+        {u"000000", 0}, {u"00000000", 0}, {u"1000000", 0}, {u"FFFFFFFF", 16777215}, {u"100000", 1048576},
     };
     for (const auto& [hex, value] : cases) EXPECT_EQ(HexToLong(hex), value);
 }

@@ -14,6 +14,9 @@ TEST(DecodeTCON, DecodesReferencesAndConsumesTheText) {
         {u"(17)(6)", u"RockGrunge"}, {u"Rock", u"Rock"}, {u"(130)", u""}, {u"( 17 )", u"Rock"},
         {u"(125)", u"Dance Hall"}, {u"(126)", u""}, {u"(255)", u""}, {u"Pop(13)", u"PopPop"},
         {u"a)b", u"a)b"}, {u"", u""}, {u"(+0)", u"Blues"},
+        // Both ends of the table, with the signs, blanks and leading zeros a number may carry.
+        {u"(0)", u"Blues"}, {u"(-0)", u"Blues"}, {u"(+255)", u""}, {u"( 255 )", u""},
+        {u"(000000000000125)", u"Dance Hall"},
         // An unclosed reference is copied as plain text and ends the decoding.
         {u"(17", u"(17"}, {u"Rock(", u"Rock("}, {u"(13)x(", u"Popx("}, {u"()", u"()"},
     };
@@ -43,6 +46,11 @@ TEST(DecodeTCON, FailuresLeaveWhatFollowedTheFailingReference) {
         {u"(99999999999)", err::Overflow, u""},
         {u"(-2147483649)", err::Overflow, u""},
         {u"(2147483647)", err::SubscriptOutOfRange, u""},
+        {u"(2147483648)", err::Overflow, u""},
+        {u"(-2147483648)", err::SubscriptOutOfRange, u""},
+        {u"(4294967296)", err::Overflow, u""},
+        {u"(-4294967296)", err::Overflow, u""},
+        {u"(000000000000256)", err::SubscriptOutOfRange, u""},
     };
     ControlOnDisk c;
     for (const Case& k : cases) {

@@ -83,7 +83,10 @@ const DescriptionCase kDescriptionCases[] = {
     {"empty with byte order mark", 1, utf16le(u""), u""},
     {"empty without byte order mark", 1, {}, u""},
     {"without byte order mark is big-endian", 1, utf16be(u"Hi", false), u"Hi"},
+    {"UTF-16 without its byte order mark keeps the single zero byte", 2, bytesOf("abc"), u"abc"},
     {"UTF-8 keeps the single zero byte", 3, bytesOf("abc"), u"abc"},
+    {"an undefined encoding keeps the single zero byte", 0x80, bytesOf("abc"), u"abc"},
+    {"the last encoding byte keeps the single zero byte", 0xFF, bytesOf("abc"), u"abc"},
 };
 
 TEST_F(PictureReadTest, DescriptionEndsAsItsEncodingSaysAndThePictureFollows) {

@@ -99,6 +99,31 @@ TEST(FrameRouting, EveryKindLandsInItsList) {
     EXPECT_EQ(t.get_Song(), u"v1") << "the later phases ran";
 }
 
+// The kinds with an encoding byte decode only 0; the kinds without one keep
+// their first byte as part of what they store.
+TEST(FrameRouting, EveryEncodingByteOfEveryKind) {
+    for (const int encoding : {0x00, 0x01, 0x02, 0x03, 0x04, 0x7F, 0x80, 0xFE, 0xFF}) {
+        SCOPED_TRACE(encoding);
+        const std::string e(1, static_cast<char>(encoding));
+        // The encoding byte's character, as the code page gives it.
+        const Text first(1, encoding == 0x80 ? u'\u20AC' : static_cast<char16_t>(encoding));
+        const Result r = readFrames({{"TIT2", e + "d\0v"s}, {"TXXX", e + "d\0v"s}, {"WXXX", e + "d\0http://u/"s},
+                                     {"IPLS", e + "i\0p\0"s}, {"UFID", e + "o\0id"s}, {"WOAR", e + "http://x/"s},
+                                     {"MCDI", e + "cd"s}});
+        ASSERT_EQ(r.error, 0);
+        const Tavrix& t = r.c->control;
+        const bool decoded = encoding == 0;
+        EXPECT_EQ(textFrames(t), (Entries{{u"TIT2", decoded ? bytesText("d\0v"s) : u""}}));
+        EXPECT_EQ(userTexts(t), decoded ? (Entries{{u"d", u"v"}}) : Entries{});
+        EXPECT_EQ(userLinks(t), decoded ? (Entries{{u"d", u"http://u/"}}) : Entries{});
+        EXPECT_EQ(people(t), decoded ? (Entries{{u"i", u"p"}}) : Entries{});
+        // UFID splits its whole data: a first byte of 0 is an empty owner.
+        EXPECT_EQ(ufids(t), decoded ? (Entries{{u"", bytesText("o\0id"s)}}) : (Entries{{first + u"o", u"id"}}));
+        EXPECT_EQ(links(t), (Entries{{u"WOAR", first + u"http://x/"}}));
+        EXPECT_EQ(t.MCDI(), first + u"cd");
+    }
+}
+
 TEST(FrameRouting, InvolvedPeople) {
     struct Case {
         const char* what;

@@ -107,6 +107,29 @@ TEST(FrameTable, ScanEnds) {
     }
 }
 
+// Only a zero first byte ends the scan. Each position of an ID holds, in turn,
+// the bytes at both edges of the digits, the capitals and the small letters
+// of the standard's IDs, both ends of the byte and the zero byte; the text
+// frame behind it shows whether the scan went on.
+TEST(FrameTable, OnlyAZeroFirstByteOfAnIdEndsTheScan) {
+    const std::uint8_t edges[] = {0x00, 0x01, 0x2F, 0x30, 0x39, 0x3A, 0x40, 0x41, 0x5A,
+                                  0x5B, 0x60, 0x61, 0x7A, 0x7B, 0x7F, 0x80, 0xFF};
+    ScratchDir dir;
+    for (int position = 0; position < 4; ++position) {
+        for (const std::uint8_t byte : edges) {
+            SCOPED_TRACE(testing::Message() << "byte " << int{byte} << " at position " << position);
+            std::string id = "ZZZZ";
+            id[static_cast<std::size_t>(position)] = static_cast<char>(byte);
+            ControlOnDisk c;
+            ASSERT_EQ(c.read(dir.write("f.mp3", TagBuilder().v23().frame(id, "\0x"s).frame("TIT2", "\0t"s).padding(8)
+                                                    .audioFrames(1).bytes())),
+                      0);
+            const bool scanEnds = position == 0 && byte == 0;
+            EXPECT_EQ(c.control.TextFrameNum(), scanEnds ? 0 : 1);
+        }
+    }
+}
+
 TEST(FrameTable, ZeroSizeFramesHaveEmptyData) {
     const auto file = TagBuilder().v23().frame("TIT2", ""s).frame("TALB", "\0b"s).padding(4).bytes();
     const Scan s = scan(file, 26);

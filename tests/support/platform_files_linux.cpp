@@ -18,6 +18,10 @@ TempFiles& platformTempFiles() {
     return tempFiles;
 }
 
+const CodePage& platformCodePage() { return windows1252(); }
+
+const Coercion& platformCoercion() { return coreCoercion(); }
+
 bool heldOpen(const std::string& path) {
     // Each open descriptor is a link in /proc/self/fd to the file it holds.
     std::error_code ec;

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "windows/ansi_code_page.h"
 #include "windows/ansi_text.h"
+#include "windows/system_coercion.h"
 #include "windows/win32_file_access.h"
 #include "windows/win32_temp_files.h"
 
@@ -17,6 +19,10 @@ TempFiles& platformTempFiles() {
     static windows_platform::Win32TempFiles tempFiles;
     return tempFiles;
 }
+
+const CodePage& platformCodePage() { return windows_platform::ansiCodePage(); }
+
+const Coercion& platformCoercion() { return windows_platform::systemCoercion(); }
 
 bool heldOpen(const std::string& path) {
     // An open that shares nothing fails while any other handle holds the file.

@@ -58,7 +58,8 @@ TEST(Save, TrackSettlesAndChoosesTheForm) {
         Integer settled;
         bool v11;
     };
-    const Case cases[] = {{300, 0, false}, {-5, 0, false}, {0, 0, false}, {1, 1, true}, {255, 255, true}};
+    const Case cases[] = {{300, 0, false}, {-5, 0, false}, {0, 0, false},   {1, 1, true},          {255, 255, true},
+                          {256, 0, false}, {-1, 0, false}, {32767, 0, false}, {-32768, 0, false}, {128, 128, true}};
     ScratchDir dir;
     const std::string comment(40, 'k');
     for (const Case& k : cases) {
