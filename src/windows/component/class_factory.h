@@ -1,10 +1,13 @@
 #pragma once
 #include <unknwn.h>
 
+#include <atomic>
+
 namespace tavrix::component {
 
 // Makes Tavrix objects; its server locks keep the module loaded. A factory
-// itself does not: DllCanUnloadNow counts objects and locks alone.
+// itself does not: DllCanUnloadNow counts objects and locks alone, and a
+// client that keeps a factory locks the server, as COM's rules ask.
 class ClassFactory final : public IClassFactory {
 public:
     ClassFactory() = default;
@@ -17,7 +20,7 @@ public:
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override;
 
 private:
-    LONG references_ = 1;
+    std::atomic<ULONG> references_{1};
 };
 
 }  // namespace tavrix::component

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "windows/com_ref.h"
+#include "windows/owned.h"
 
 namespace tavrix::test {
 
