@@ -54,11 +54,20 @@ RegKey createClassesRoot(Scope scope) {
     return root;
 }
 
-// The classes root as it is: a user who never registered anything may have
+// The classes root as it is, in one view of the registry: every key below it
+// is opened in the same view. A user who never registered anything may have
 // none, and status says ERROR_FILE_NOT_FOUND.
-RegKey openClassesRoot(Scope scope, LSTATUS& status, REGSAM view = 0) {
-    RegKey root;
-    status = RegOpenKeyExW(rootKey(scope), classesKey(), 0, KEY_ALL_ACCESS | view, root.put());
+struct ClassesRoot {
+    RegKey key;
+    REGSAM view = 0;
+    HKEY get() const { return key.get(); }
+    explicit operator bool() const { return static_cast<bool>(key); }
+};
+
+ClassesRoot openClassesRoot(Scope scope, LSTATUS& status, REGSAM view = 0) {
+    ClassesRoot root;
+    root.view = view;
+    status = RegOpenKeyExW(rootKey(scope), classesKey(), 0, KEY_ALL_ACCESS | view, root.key.put());
     return root;
 }
 
@@ -66,8 +75,17 @@ RegKey openClassesRoot(Scope scope, LSTATUS& status, REGSAM view = 0) {
 // keys that the system would not delete are.
 class Removal {
 public:
-    void deleteTree(HKEY root, const std::wstring& key) { note(RegDeleteTreeW(root, key.c_str())); }
-    void deleteKey(HKEY root, const std::wstring& key) { note(RegDeleteKeyW(root, key.c_str())); }
+    void deleteTree(const ClassesRoot& root, const std::wstring& key) {
+        RegKey opened;
+        const LSTATUS status = RegOpenKeyExW(root.get(), key.c_str(), 0, KEY_ALL_ACCESS | root.view, opened.put());
+        if (status != ERROR_SUCCESS) return note(status);
+        note(RegDeleteTreeW(opened.get(), nullptr));
+        opened = {};
+        deleteKey(root, key);
+    }
+    void deleteKey(const ClassesRoot& root, const std::wstring& key) {
+        note(RegDeleteKeyExW(root.get(), key.c_str(), root.view, 0));
+    }
     void note(LSTATUS status) {
         if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) failed_ = true;
     }
@@ -88,12 +106,15 @@ HRESULT writeValue(HKEY root, const RegistryValue& v) {
 }
 
 // A string value, or nothing for a key or value that is not there.
-std::optional<std::wstring> readValue(HKEY root, const std::wstring& key, const wchar_t* name = nullptr) {
+std::optional<std::wstring> readValue(const ClassesRoot& root, const std::wstring& key,
+                                      const wchar_t* name = nullptr) {
+    const DWORD flags = RRF_RT_REG_SZ | (root.view == KEY_WOW64_32KEY ? RRF_SUBKEY_WOW6432KEY : 0) |
+                        (root.view == KEY_WOW64_64KEY ? RRF_SUBKEY_WOW6464KEY : 0);
     DWORD size = 0;
-    if (RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS)
+    if (RegGetValueW(root.get(), key.c_str(), name, flags, nullptr, nullptr, &size) != ERROR_SUCCESS)
         return std::nullopt;
     std::wstring data(size / sizeof(wchar_t), L'\0');
-    if (RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, data.data(), &size) != ERROR_SUCCESS)
+    if (RegGetValueW(root.get(), key.c_str(), name, flags, nullptr, data.data(), &size) != ERROR_SUCCESS)
         return std::nullopt;
     data.resize(wcsnlen(data.c_str(), data.size()));
     return data;
@@ -103,22 +124,22 @@ bool samePath(const std::optional<std::wstring>& registered, const std::wstring&
     return registered && _wcsicmp(registered->c_str(), path.c_str()) == 0;
 }
 
-bool keyExists(HKEY root, const std::wstring& key) {
+bool keyExists(const ClassesRoot& root, const std::wstring& key) {
     RegKey opened;
-    return RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, opened.put()) == ERROR_SUCCESS;
+    return RegOpenKeyExW(root.get(), key.c_str(), 0, KEY_READ | root.view, opened.put()) == ERROR_SUCCESS;
 }
 
-// Subkeys and values, or none for a key that is not there.
-bool isEmptyKey(HKEY root, const std::wstring& key) {
+// No subkeys and no values; false for a key that is not there.
+bool isEmptyKey(const ClassesRoot& root, const std::wstring& key) {
     RegKey opened;
-    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, opened.put()) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(root.get(), key.c_str(), 0, KEY_READ | root.view, opened.put()) != ERROR_SUCCESS) return false;
     DWORD subkeys = 0, values = 0;
     return RegQueryInfoKeyW(opened.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
                             nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
            subkeys == 0 && values == 0;
 }
 
-void removeIfEmpty(Removal& removal, HKEY root, const std::wstring& key) {
+void removeIfEmpty(Removal& removal, const ClassesRoot& root, const std::wstring& key) {
     if (isEmptyKey(root, key)) removal.deleteKey(root, key);
 }
 
@@ -143,7 +164,7 @@ std::vector<std::wstring> interfaceKeys() {
 }
 
 // The class is registered in a view of the classes root (by any file).
-bool classRegistered(HKEY root) { return keyExists(root, clsidKey() + L"\\InprocServer32"); }
+bool classRegistered(const ClassesRoot& root) { return keyExists(root, clsidKey() + L"\\InprocServer32"); }
 
 // The keys through which the system finds the type library and marshals its
 // interfaces, as RegisterTypeLib writes them; written by hand for the user
@@ -204,13 +225,14 @@ HRESULT registerTypeLibrary(Scope scope, HKEY root, const std::wstring& path) {
 
 // This platform's keys of the library that name this file, then whatever of
 // the library no platform's key needs any more.
-void unregisterTypeLibrary(Removal& removal, HKEY root, const std::wstring& path) {
+void unregisterTypeLibrary(Removal& removal, const ClassesRoot& root, const std::wstring& path) {
     for (const LCID lcid : {identity().lcid, kNeutralLocale}) {
         if (samePath(readValue(root, platformKey(lcid)), path)) removal.deleteKey(root, platformKey(lcid));
         removeIfEmpty(removal, root, localeKey(lcid));
     }
     RegKey version;
-    if (RegOpenKeyExW(root, versionKey().c_str(), 0, KEY_READ, version.put()) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExW(root.get(), versionKey().c_str(), 0, KEY_READ | root.view, version.put()) != ERROR_SUCCESS)
+        return;
     bool localeLeft = false;
     for (DWORD i = 0;; ++i) {
         wchar_t name[256];
@@ -227,7 +249,7 @@ void unregisterTypeLibrary(Removal& removal, HKEY root, const std::wstring& path
 // The interfaces' keys of a view in which no registration of the class is
 // left. The system's RegisterTypeLib writes them into both views for the
 // x64 build, so both are looked at.
-void unregisterInterfaces(Removal& removal, HKEY root) {
+void unregisterInterfaces(Removal& removal, const ClassesRoot& root) {
     if (classRegistered(root)) return;
     for (const std::wstring& key : interfaceKeys())
         if (readValue(root, key + L"\\TypeLib") == braced(identity().libid)) removal.deleteTree(root, key);
@@ -272,23 +294,22 @@ HRESULT registerComponent(Scope scope) {
 
 HRESULT unregisterComponent(Scope scope) {
     LSTATUS status = ERROR_SUCCESS;
-    const RegKey root = openClassesRoot(scope, status);
+    const ClassesRoot root = openClassesRoot(scope, status);
     if (status == ERROR_FILE_NOT_FOUND) return S_OK;
     if (!root) return SELFREG_E_CLASS;
-    const RegKey otherView = openClassesRoot(scope, status, kOtherView);
+    const ClassesRoot otherView = openClassesRoot(scope, status, kOtherView);
     const std::wstring path = modulePath();
     Removal removal;
 
-    if (samePath(readValue(root.get(), clsidKey() + L"\\InprocServer32"), path))
-        removal.deleteTree(root.get(), clsidKey());
-    const bool stillRegistered = classRegistered(root.get()) || (otherView && classRegistered(otherView.get()));
-    if (!stillRegistered && readValue(root.get(), std::wstring(kProgId) + L"\\CLSID") == braced(identity().clsid))
-        removal.deleteTree(root.get(), kProgId);
-    unregisterTypeLibrary(removal, root.get(), path);
-    unregisterInterfaces(removal, root.get());
-    if (otherView) unregisterInterfaces(removal, otherView.get());
+    if (samePath(readValue(root, clsidKey() + L"\\InprocServer32"), path)) removal.deleteTree(root, clsidKey());
+    const bool stillRegistered = classRegistered(root) || (otherView && classRegistered(otherView));
+    if (!stillRegistered && readValue(root, std::wstring(kProgId) + L"\\CLSID") == braced(identity().clsid))
+        removal.deleteTree(root, kProgId);
+    unregisterTypeLibrary(removal, root, path);
+    unregisterInterfaces(removal, root);
+    if (otherView) unregisterInterfaces(removal, otherView);
     if (scope == Scope::User)
-        for (const wchar_t* folder : {L"CLSID", L"TypeLib", L"Interface"}) removeIfEmpty(removal, root.get(), folder);
+        for (const wchar_t* folder : {L"CLSID", L"TypeLib", L"Interface"}) removeIfEmpty(removal, root, folder);
     return removal.result();
 }
 

@@ -6,6 +6,7 @@
 #include <oleauto.h>
 #include <olectl.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ template <class... Interfaces>
 class TestObject : public Interfaces... {
 public:
     virtual ~TestObject() = default;
+    // Counted atomically: a sink of a client in the multithreaded apartment
+    // is called on the system's threads.
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
     ULONG STDMETHODCALLTYPE Release() override {
         const ULONG left = --references_;
@@ -95,7 +98,7 @@ protected:
         AddRef();
         return true;
     }
-    ULONG references_ = 1;
+    std::atomic<ULONG> references_{1};
 };
 
 }  // namespace tavrix::test

@@ -14,6 +14,7 @@
 #include "automation/type_library.h"
 #include "control/member_table.h"
 #include "com_test_support.h"
+#include "control_files.h"
 #include "fixtures/tag_builder.h"
 #include "scratch_folder.h"
 #include "windows/component/component_identity.h"
@@ -60,27 +61,6 @@ ComRef<IDispatch> newObject() {
     return object;
 }
 
-fixtures::Bytes taggedFile() {
-    // MPEG 1 layer III at 128 kbit/s, 44.1 kHz, joint stereo.
-    return fixtures::TagBuilder()
-        .v23()
-        .frame("TPE2", "\0Band"s)
-        .padding(20)
-        .audioFrames(4, 0xFFFB9064)
-        .id3v1({.song = "Song", .artist = "Artist", .album = "Album", .year = "2001", .comment = "Comment",
-                .track = 7, .genre = 17})
-        .bytes();
-}
-
-std::wstring writeFile(const ScratchFolder& dir, const wchar_t* name, const fixtures::Bytes& bytes) {
-    const std::wstring path = (dir.path() / name).wstring();
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return path;
-}
-
 // A client site whose ambient properties answer UserMode.
 class Site final : public TestObject<IOleClientSite, IDispatch> {
 public:
@@ -109,39 +89,6 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                                      UINT*) override {
         return answerUserMode(id, result, userMode);
-    }
-};
-
-// An event sink reached through IDispatch alone, as script engines' are.
-class EventSink final : public TestObject<IDispatch> {
-public:
-    struct Call {
-        DISPID id;
-        VARTYPE type;
-        short value;
-    };
-    std::vector<Call> calls;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        *object = nullptr;
-        if (answer<IDispatch>(iid, IID_IUnknown, object) || answer<IDispatch>(iid, IID_IDispatch, object))
-            return S_OK;
-        return E_NOINTERFACE;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
-        *n = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return DISP_E_UNKNOWNNAME;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
-                                     UINT*) override {
-        const VARIANTARG& arg = params->rgvarg[0];
-        calls.push_back({id, arg.vt, arg.vt == (VT_BYREF | VT_I2) ? *arg.piVal : short{-1}});
-        // A handler may change ErrNum; the control does not look at it again.
-        if (arg.vt == (VT_BYREF | VT_I2)) *arg.piVal = 5;
-        return S_OK;
     }
 };
 
@@ -556,19 +503,18 @@ TEST_F(ComponentObject, TheErrorEventReachesSinksThroughIDispatch) {
     EXPECT_EQ(connections->Next(1, &data, nullptr), S_FALSE);
 
     // An ID3v2.4 tag: one Error event with 100, and Read itself succeeds.
-    const std::wstring path = writeFile(dir, L"v24.mp3", fixtures::TagBuilder().id3v2(4).frame("TIT2", "\0T"s)
-                                                             .audioFrames(2).bytes());
+    const std::wstring path = writeFile(dir, L"v24.mp3", v24File());
     control.putText(L"Filename", path);
     EXPECT_EQ(control.call(L"Read").hr, S_OK);
-    ASSERT_EQ(sink->calls.size(), 1u);
-    EXPECT_EQ(sink->calls[0].id, 1);
-    EXPECT_EQ(sink->calls[0].type, VT_BYREF | VT_I2);
-    EXPECT_EQ(sink->calls[0].value, 100);
+    ASSERT_EQ(sink->calls().size(), 1u);
+    EXPECT_EQ(sink->calls()[0].id, 1);
+    EXPECT_EQ(sink->calls()[0].type, VT_BYREF | VT_I2);
+    EXPECT_EQ(sink->calls()[0].value, 100);
     EXPECT_EQ(control.getLong(L"HaveTag"), 2);
 
     ASSERT_EQ(point->Unadvise(cookie), S_OK);
     control.call(L"Read");
-    EXPECT_EQ(sink->calls.size(), 1u);
+    EXPECT_EQ(sink->calls().size(), 1u);
     sink->Release();
 
     auto* notDispatch = new NotifySink();
