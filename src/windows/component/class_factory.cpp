@@ -38,7 +38,8 @@ HRESULT STDMETHODCALLTYPE ClassFactory::CreateInstance(IUnknown* outer, REFIID i
             if (!object) return E_POINTER;
             *object = nullptr;
             if (outer) return CLASS_E_NOAGGREGATION;
-            return TavrixObject::create(iid, object);
+            return makePlatform_ ? TavrixObject::create(iid, object, makePlatform_())
+                                 : TavrixObject::create(iid, object);
         },
         [&] { return guidText(iid); });
 }

@@ -19,6 +19,21 @@ using windows_platform::ComRef;
 // The component file beside the running program.
 std::wstring componentPath();
 
+// The component file, loaded once for the whole program, and its exports.
+struct ComponentModule {
+    using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+    using CanUnloadNowFn = HRESULT(STDAPICALLTYPE*)();
+    using InstallFn = HRESULT(STDAPICALLTYPE*)(BOOL, LPCWSTR);
+    HMODULE handle = nullptr;
+    GetClassObjectFn getClassObject = nullptr;
+    CanUnloadNowFn canUnloadNow = nullptr;
+    InstallFn install = nullptr;
+};
+ComponentModule& componentModule();
+// The class factory of the control, and a new control from it.
+ComRef<IClassFactory> classFactory();
+ComRef<IDispatch> newControl();
+
 // A VARIANT that clears itself.
 struct Var {
     VARIANT v;

@@ -33,6 +33,11 @@ public:
         VARTYPE type;
         short value;
     };
+    // Room for that many calls, so that a call allocates nothing.
+    void reserve(std::size_t calls) {
+        const std::lock_guard lock(mutex_);
+        calls_.reserve(calls);
+    }
     std::vector<Call> calls() const {
         const std::lock_guard lock(mutex_);
         return calls_;

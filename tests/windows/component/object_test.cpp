@@ -30,36 +30,10 @@ constexpr SCODE kTypeMismatch = static_cast<SCODE>(0x800A000D);
 constexpr SCODE kSetNotSupportedAtRuntime = static_cast<SCODE>(0x800A017E);  // 382
 constexpr SCODE kSetNotPermitted = static_cast<SCODE>(0x800A0189);           // 393
 
-using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-using CanUnloadNowFn = HRESULT(STDAPICALLTYPE*)();
-
-// The component file, loaded once for the whole program.
-struct Module {
-    HMODULE handle = LoadLibraryW(componentPath().c_str());
-    GetClassObjectFn getClassObject =
-        handle ? reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(handle, "DllGetClassObject"))) : nullptr;
-    CanUnloadNowFn canUnloadNow =
-        handle ? reinterpret_cast<CanUnloadNowFn>(reinterpret_cast<void*>(GetProcAddress(handle, "DllCanUnloadNow"))) : nullptr;
-};
-
-Module& module() {
-    static Module m;
-    return m;
-}
-
 const component::Identity& ids() { return component::identity(); }
 
-ComRef<IClassFactory> factory() {
-    ComRef<IClassFactory> f;
-    module().getClassObject(ids().clsid, IID_IClassFactory, f.putVoid());
-    return f;
-}
-
-ComRef<IDispatch> newObject() {
-    ComRef<IDispatch> object;
-    factory()->CreateInstance(nullptr, IID_IDispatch, object.putVoid());
-    return object;
-}
+ComRef<IClassFactory> factory() { return classFactory(); }
+ComRef<IDispatch> newObject() { return newControl(); }
 
 // A client site whose ambient properties answer UserMode.
 class Site final : public TestObject<IOleClientSite, IDispatch> {
@@ -156,38 +130,41 @@ public:
 class ComponentObject : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(module().handle) << "cannot load " << std::string(componentPath().begin(), componentPath().end());
-        ASSERT_TRUE(module().getClassObject && module().canUnloadNow);
+        ASSERT_TRUE(componentModule().handle) << "cannot load " << std::string(componentPath().begin(), componentPath().end());
+        ASSERT_TRUE(componentModule().getClassObject && componentModule().canUnloadNow);
         CoInitialize(nullptr);
     }
-    void TearDown() override { CoUninitialize(); }
+    void TearDown() override {
+        EXPECT_EQ(componentModule().canUnloadNow(), S_OK) << "an object of the component outlived the test";
+        CoUninitialize();
+    }
     ScratchFolder dir;
 };
 
 TEST_F(ComponentObject, StaysLoadedWhileObjectsLiveOrTheServerIsLocked) {
-    EXPECT_EQ(module().canUnloadNow(), S_OK);
+    EXPECT_EQ(componentModule().canUnloadNow(), S_OK);
     {
         ComRef<IDispatch> object = newObject();
         ASSERT_TRUE(object);
-        EXPECT_EQ(module().canUnloadNow(), S_FALSE);
+        EXPECT_EQ(componentModule().canUnloadNow(), S_FALSE);
     }
-    EXPECT_EQ(module().canUnloadNow(), S_OK);
+    EXPECT_EQ(componentModule().canUnloadNow(), S_OK);
     ComRef<IClassFactory> f = factory();
     ASSERT_TRUE(f);
-    EXPECT_EQ(module().canUnloadNow(), S_OK) << "a factory alone does not hold the module";
+    EXPECT_EQ(componentModule().canUnloadNow(), S_OK) << "a factory alone does not hold the module";
     f->LockServer(TRUE);
     f = ComRef<IClassFactory>();
-    EXPECT_EQ(module().canUnloadNow(), S_FALSE);
+    EXPECT_EQ(componentModule().canUnloadNow(), S_FALSE);
     factory()->LockServer(FALSE);
-    EXPECT_EQ(module().canUnloadNow(), S_OK);
+    EXPECT_EQ(componentModule().canUnloadNow(), S_OK);
 
     ComRef<IUnknown> aggregated;
     EXPECT_EQ(factory()->CreateInstance(newObject().get(), IID_IUnknown, aggregated.putVoid()),
               CLASS_E_NOAGGREGATION);
     ComRef<IClassFactory> other;
-    EXPECT_EQ(module().getClassObject(IID_IDispatch, IID_IClassFactory, other.putVoid()),
+    EXPECT_EQ(componentModule().getClassObject(IID_IDispatch, IID_IClassFactory, other.putVoid()),
               CLASS_E_CLASSNOTAVAILABLE);
-    EXPECT_EQ(module().canUnloadNow(), S_OK);
+    EXPECT_EQ(componentModule().canUnloadNow(), S_OK);
 }
 
 TEST_F(ComponentObject, ReadsAFileThroughItsMembersByName) {
