@@ -18,7 +18,7 @@ HRESULT STDMETHODCALLTYPE ClassFactory::QueryInterface(REFIID iid, void** object
             AddRef();
             return S_OK;
         },
-        [&] { return guidText(iid); });
+        [&] { return interfaceText(iid); });
 }
 
 ULONG STDMETHODCALLTYPE ClassFactory::AddRef() {
@@ -41,7 +41,7 @@ HRESULT STDMETHODCALLTYPE ClassFactory::CreateInstance(IUnknown* outer, REFIID i
             return makePlatform_ ? TavrixObject::create(iid, object, makePlatform_())
                                  : TavrixObject::create(iid, object);
         },
-        [&] { return guidText(iid); });
+        [&] { return interfaceText(iid); });
 }
 
 HRESULT STDMETHODCALLTYPE ClassFactory::LockServer(BOOL lock) {

@@ -36,7 +36,7 @@ HRESULT STDMETHODCALLTYPE ConnectionPoint::QueryInterface(REFIID iid, void** obj
             AddRef();
             return S_OK;
         },
-        [&] { return guidText(iid); });
+        [&] { return interfaceText(iid); });
 }
 
 ULONG STDMETHODCALLTYPE ConnectionPoint::AddRef() { return owner_.AddRef(); }

@@ -94,13 +94,16 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    return enterCom("DllGetClassObject", [&]() -> HRESULT {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (!IsEqualCLSID(clsid, identity().clsid)) return CLASS_E_CLASSNOTAVAILABLE;
-        const ComRef<IClassFactory> factory = ComRef<IClassFactory>::adopt(new ClassFactory());
-        return factory->QueryInterface(iid, object);
-    });
+    return enterCom(
+        "DllGetClassObject",
+        [&]() -> HRESULT {
+            if (!object) return E_POINTER;
+            *object = nullptr;
+            if (!IsEqualCLSID(clsid, identity().clsid)) return CLASS_E_CLASSNOTAVAILABLE;
+            const ComRef<IClassFactory> factory = ComRef<IClassFactory>::adopt(new ClassFactory());
+            return factory->QueryInterface(iid, object);
+        },
+        [&] { return guidText(clsid) + " " + interfaceText(iid); });
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "com_test_support.h"
+#include "debug_output.h"
 #include "control/member_table.h"
 #include "windows/component/component_identity.h"
 
@@ -291,6 +292,19 @@ TEST_F(Contract, ACallThatFailsLeavesItsOutParameterEmpty) {
     EXPECT_EQ(hr.scode, static_cast<SCODE>(0x800A0154));
     EXPECT_EQ(out, nullptr);
     control.putShort(L"PictureID", 0);
+}
+
+// --- The trace, off --------------------------------------------------------------
+
+// TAVRIX_TRACE is not set for this program: the calls write nothing.
+TEST_F(Contract, WithoutTheTraceVariableTheComponentWritesNothing) {
+    const DebugOutput output;
+    Client control(object);
+    control.putText(L"Filename", L"Z:\\no\\such\\file.mp3");
+    control.call(L"Read");
+    void* refused = nullptr;
+    object->QueryInterface(IID_IMarshal, &refused);
+    EXPECT_TRUE(output.lines().empty()) << output.lines().front();
 }
 
 }  // namespace

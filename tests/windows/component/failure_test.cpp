@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <winternl.h>
 #include <ocidl.h>
 #include <olectl.h>
 
@@ -224,33 +223,25 @@ private:
 // --- What could be left over ---------------------------------------------------------
 
 // The kernel handles of this process. Wine counts none through
-// GetProcessHandleCount, so they are counted in the system's table.
+// GetProcessHandleCount (and its server does not survive being asked for the
+// system's whole table while other processes come and go), so the handle
+// values are asked one by one: Wine hands out the lowest free value, so a
+// long run of values that are no handle ends the search.
 std::size_t kernelHandles() {
-    struct Entry {
-        USHORT process;
-        USHORT backTrace;
-        UCHAR type;
-        UCHAR attributes;
-        USHORT value;
-        PVOID object;
-        ULONG access;
-    };
-    struct Table {
-        ULONG count;
-        Entry entries[1];
-    };
-    using QueryFn = NTSTATUS(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
-    static const auto query = reinterpret_cast<QueryFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
-    static std::vector<char> buffer(1 << 22);
-    ULONG length = 0;
-    if (!query || query(16 /* SystemHandleInformation */, buffer.data(), static_cast<ULONG>(buffer.size()), &length))
-        return 0;
-    const auto* table = reinterpret_cast<const Table*>(buffer.data());
-    const auto self = static_cast<USHORT>(GetCurrentProcessId());
-    std::size_t mine = 0;
-    for (ULONG i = 0; i < table->count; ++i) mine += table->entries[i].process == self ? 1 : 0;
-    return mine;
+    DWORD counted = 0;
+    if (GetProcessHandleCount(GetCurrentProcess(), &counted) && counted) return counted;
+    std::size_t live = 0;
+    int unused = 0;
+    for (UINT_PTR value = 4; unused < 64; value += 4) {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+            ++live;
+            unused = 0;
+        } else {
+            ++unused;
+        }
+    }
+    return live;
 }
 
 // The GDI objects of this process. Wine counts none through GetGuiResources,
