@@ -104,7 +104,8 @@ public:
         checkOffset(newLength);
         LARGE_INTEGER end{};
         end.QuadPart = newLength;
-        if (!SetFilePointerEx(handle_.get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_.get())) raiseLastError();
+        if (!SetFilePointerEx(handle_.get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_.get()))
+            raiseLastError();
         length_ = newLength;
     }
 

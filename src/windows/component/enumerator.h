@@ -43,17 +43,21 @@ struct EnumeratedItem<CONNECTDATA> {
         windows_platform::ComRef<IUnknown> sink;
         DWORD cookie;
     };
-    static CONNECTDATA handOut(const Kept& kept) { return {windows_platform::newReference(kept.sink.get()), kept.cookie}; }
-    static constexpr EnumeratorNames kNames{"IEnumConnections::QueryInterface", "IEnumConnections::AddRef", "IEnumConnections::Release", "IEnumConnections::Next",
-                                            "IEnumConnections::Skip", "IEnumConnections::Reset", "IEnumConnections::Clone"};
+    static CONNECTDATA handOut(const Kept& kept) {
+        return {windows_platform::newReference(kept.sink.get()), kept.cookie};
+    }
+    static constexpr EnumeratorNames kNames{
+        "IEnumConnections::QueryInterface", "IEnumConnections::AddRef", "IEnumConnections::Release", "IEnumConnections::Next",
+        "IEnumConnections::Skip", "IEnumConnections::Reset", "IEnumConnections::Clone"};
 };
 
 template <>
 struct EnumeratedItem<IConnectionPoint*> {
     using Kept = windows_platform::ComRef<IConnectionPoint>;
     static IConnectionPoint* handOut(const Kept& kept) { return windows_platform::newReference(kept.get()); }
-    static constexpr EnumeratorNames kNames{"IEnumConnectionPoints::QueryInterface", "IEnumConnectionPoints::AddRef", "IEnumConnectionPoints::Release", "IEnumConnectionPoints::Next",
-                                            "IEnumConnectionPoints::Skip", "IEnumConnectionPoints::Reset", "IEnumConnectionPoints::Clone"};
+    static constexpr EnumeratorNames kNames{
+        "IEnumConnectionPoints::QueryInterface", "IEnumConnectionPoints::AddRef", "IEnumConnectionPoints::Release", "IEnumConnectionPoints::Next",
+        "IEnumConnectionPoints::Skip", "IEnumConnectionPoints::Reset", "IEnumConnectionPoints::Clone"};
 };
 
 // The verbs have no names: a container that lists them uses its own words.
@@ -61,8 +65,9 @@ template <>
 struct EnumeratedItem<OLEVERB> {
     using Kept = OLEVERB;
     static OLEVERB handOut(const OLEVERB& verb) { return verb; }
-    static constexpr EnumeratorNames kNames{"IEnumOLEVERB::QueryInterface", "IEnumOLEVERB::AddRef", "IEnumOLEVERB::Release", "IEnumOLEVERB::Next",
-                                            "IEnumOLEVERB::Skip", "IEnumOLEVERB::Reset", "IEnumOLEVERB::Clone"};
+    static constexpr EnumeratorNames kNames{
+        "IEnumOLEVERB::QueryInterface", "IEnumOLEVERB::AddRef", "IEnumOLEVERB::Release", "IEnumOLEVERB::Next",
+        "IEnumOLEVERB::Skip", "IEnumOLEVERB::Reset", "IEnumOLEVERB::Clone"};
 };
 
 template <class Enum, class Item, const IID& EnumIid>
@@ -87,7 +92,9 @@ public:
             return S_OK;
         });
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return windows_platform::tracedCount(kNames.addRef, ++references_); }
+    ULONG STDMETHODCALLTYPE AddRef() override {
+        return windows_platform::tracedCount(kNames.addRef, ++references_);
+    }
     ULONG STDMETHODCALLTYPE Release() override {
         const ULONG left = --references_;
         if (left == 0) delete this;

@@ -5,13 +5,13 @@
 // The face shows at run time as well as at design time. The control has no
 // other look, and a tag control without one would be an invisible spot on
 // its user's form; showing it costs nothing.
+#include <utility>
+
 #include "windows/component/embedding.h"
 #include "windows/component/error_info.h"
 #include "windows/component/face_painter.h"
 #include "windows/component/module.h"
 #include "windows/window_class.h"
-
-#include <utility>
 
 namespace tavrix::component {
 

@@ -55,6 +55,7 @@ HRESULT TavrixObject::create(REFIID iid, void** object) {
 }
 
 HRESULT TavrixObject::create(REFIID iid, void** object, std::unique_ptr<ObjectPlatform> platform) {
+    if (!object) return E_POINTER;
     *object = nullptr;
     const ComRef<IDispatch> created = ComRef<IDispatch>::adopt(new TavrixObject(std::move(platform)));
     return created->QueryInterface(iid, object);

@@ -39,7 +39,8 @@ Variant objectOf(IUnknown* object) {
 Text textOf(BSTR b) { return b ? Text(reinterpret_cast<const char16_t*>(b), SysStringLen(b)) : Text(); }
 
 Bstr bstrOf(const Text& text) {
-    Bstr b = Bstr::adopt(SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size())));
+    Bstr b = Bstr::adopt(
+        SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size())));
     if (!b.get()) raise(err::OutOfMemory);
     return b;
 }

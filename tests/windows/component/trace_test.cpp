@@ -16,7 +16,8 @@ namespace tavrix::test {
 namespace {
 
 bool hasLine(const std::vector<std::string>& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 std::string joined(const std::vector<std::string>& lines) {
