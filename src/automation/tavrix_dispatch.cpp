@@ -130,7 +130,9 @@ DispatchResult TavrixDispatch::invoke(DispId id, unsigned flags, std::span<Varia
 }
 
 void TavrixDispatch::advise(Dispatch& sink) {
+    // Room first, so that the control never holds an adapter this does not.
     auto adapter = std::make_unique<DispatchEventSink>(sink);
+    sinks_.reserve(sinks_.size() + 1);
     control_.advise(adapter.get());
     sinks_.push_back(std::move(adapter));
 }

@@ -13,14 +13,17 @@ TemporaryFile::~TemporaryFile() {
     if (removed_) return;
     try {
         files_.remove(path_);
-    } catch (const RuntimeError&) {
-        // Already on an error path: that error is the one to report.
+    } catch (...) {
+        // Already on an error path: that error is the one to report, and
+        // nothing may leave a destructor that runs while it unwinds.
     }
 }
 
 void TemporaryFile::remove() {
-    removed_ = true;
+    // Marked only once it is gone: a removal that fails is tried again as the
+    // error it raised unwinds past the owner.
     files_.remove(path_);
+    removed_ = true;
 }
 
 }  // namespace tavrix

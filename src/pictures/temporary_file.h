@@ -16,7 +16,8 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     const Text& path() const { return path_; }
-    // Removes the file now; a failure is the platform's runtime error.
+    // Removes the file now; a failure is the platform's runtime error, and
+    // the owner tries once more as it goes.
     void remove();
 
 private:

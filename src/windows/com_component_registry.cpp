@@ -7,6 +7,7 @@
 #include "windows/ansi_text.h"
 #include "windows/com_errors.h"
 #include "windows/ole_picture.h"
+#include "windows/owned.h"
 
 namespace tavrix::windows_platform {
 
@@ -16,27 +17,20 @@ namespace {
 // method the control calls is the picture decoder's.
 class DispatchObject final : public PictureDecoderObject {
 public:
-    explicit DispatchObject(IDispatch* object) : object_(object) {}
-    ~DispatchObject() override { object_->Release(); }
-    DispatchObject(const DispatchObject&) = delete;
-    DispatchObject& operator=(const DispatchObject&) = delete;
+    explicit DispatchObject(ComRef<IDispatch> object) : object_(std::move(object)) {}
 
     PictureRef LoadPicture(Text& path) override;
 
 private:
-    IDispatch* object_;
+    ComRef<IDispatch> object_;
 };
 
 // The runtime error of a failed Invoke: the object's own number where its
 // exception carries one.
-int errorOfInvoke(HRESULT hr, EXCEPINFO& exception) {
+int errorOfInvoke(HRESULT hr, OwnedExcepInfo& exception) {
     if (hr != DISP_E_EXCEPTION) return errorNumberOfHresult(hr);
-    if (exception.pfnDeferredFillIn) exception.pfnDeferredFillIn(&exception);
-    const int number = exception.wCode ? exception.wCode : errorNumberOfHresult(exception.scode);
-    SysFreeString(exception.bstrSource);
-    SysFreeString(exception.bstrDescription);
-    SysFreeString(exception.bstrHelpFile);
-    return number;
+    exception.fillIn();
+    return exception->wCode ? exception->wCode : errorNumberOfHresult(exception->scode);
 }
 
 PictureRef DispatchObject::LoadPicture(Text& path) {
@@ -47,36 +41,27 @@ PictureRef DispatchObject::LoadPicture(Text& path) {
     if (FAILED(hr)) raise(errorNumberOfHresult(hr));
 
     // The path goes by reference: what the object leaves in it comes back.
-    BSTR argument = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(path.data()), static_cast<UINT>(path.size()));
-    if (!argument && !path.empty()) raise(err::OutOfMemory);
+    Bstr argument = Bstr::adopt(
+        SysAllocStringLen(reinterpret_cast<const OLECHAR*>(path.data()), static_cast<UINT>(path.size())));
+    if (!argument.get() && !path.empty()) raise(err::OutOfMemory);
+    BSTR passed = argument.detach();
     VARIANT byReference;
     VariantInit(&byReference);
     V_VT(&byReference) = VT_BYREF | VT_BSTR;
-    V_BSTRREF(&byReference) = &argument;
+    V_BSTRREF(&byReference) = &passed;
     DISPPARAMS parameters{&byReference, nullptr, 1, 0};
-    VARIANT result;
-    VariantInit(&result);
-    EXCEPINFO exception{};
-    hr = object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters, &result, &exception,
-                         nullptr);
-    path = argument ? Text(reinterpret_cast<const char16_t*>(argument), SysStringLen(argument)) : Text();
-    SysFreeString(argument);
-    if (FAILED(hr)) {
-        VariantClear(&result);
-        raise(errorOfInvoke(hr, exception));
-    }
-    try {
-        PictureRef picture;
-        if (V_VT(&result) == VT_DISPATCH || V_VT(&result) == VT_UNKNOWN)
-            picture = pictureFromOle(V_UNKNOWN(&result));
-        else if (V_VT(&result) != VT_EMPTY)
-            raise(err::TypeMismatch);
-        VariantClear(&result);
-        return picture;
-    } catch (...) {
-        VariantClear(&result);
-        throw;
-    }
+    OwnedVariant result;
+    OwnedExcepInfo exception;
+    hr = object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters, result.get(),
+                         exception.get(), nullptr);
+    // Whatever string the object left there is ours again.
+    argument = Bstr::adopt(passed);
+    path = argument.get() ? Text(reinterpret_cast<const char16_t*>(argument.get()), argument.length()) : Text();
+    if (FAILED(hr)) raise(errorOfInvoke(hr, exception));
+    if (V_VT(result.get()) == VT_DISPATCH || V_VT(result.get()) == VT_UNKNOWN)
+        return pictureFromOle(V_UNKNOWN(result.get()));
+    if (V_VT(result.get()) != VT_EMPTY) raise(err::TypeMismatch);
+    return nullptr;
 }
 
 }  // namespace
@@ -85,11 +70,11 @@ std::unique_ptr<AutomationObject> ComComponentRegistry::createObject(const Text&
     const std::wstring name = toWide(progId);
     CLSID classId{};
     if (FAILED(CLSIDFromProgID(name.c_str(), &classId))) raise(err::CannotCreateObject);
-    IDispatch* object = nullptr;
-    const HRESULT hr = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                                        reinterpret_cast<void**>(&object));
+    ComRef<IDispatch> object;
+    const HRESULT hr =
+        CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch, object.putVoid());
     if (FAILED(hr) || !object) raise(err::CannotCreateObject);
-    return std::make_unique<DispatchObject>(object);
+    return std::make_unique<DispatchObject>(std::move(object));
 }
 
 }  // namespace tavrix::windows_platform

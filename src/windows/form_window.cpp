@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "base/runtime_error.h"
 #include "windows/ansi_text.h"
+#include "windows/boundary.h"
 #include "windows/dib_pixels.h"
+#include "windows/owned.h"
+#include "windows/window_class.h"
 
 namespace tavrix::windows_platform {
 
@@ -58,31 +59,13 @@ int pixels(Twips twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; 
 
 COLORREF colorRef(Rgb colour) { return RGB(colour.r, colour.g, colour.b); }
 
-struct GdiDeleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
-struct CursorDeleter {
-    void operator()(HCURSOR cursor) const { DestroyCursor(cursor); }
-};
-using Brush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiDeleter>;
-using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiDeleter>;
-using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiDeleter>;
-using Cursor = std::unique_ptr<std::remove_pointer_t<HCURSOR>, CursorDeleter>;
-
-// The module that holds this code, which owns the window class: the host's
-// program, or the component's DLL inside it.
-HINSTANCE thisModule() {
-    static const char marker = 0;
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&marker), &module);
-    return module;
-}
+using Brush = GdiObject<HBRUSH>;
+using Font = GdiObject<HFONT>;
+using Bitmap = GdiObject<HBITMAP>;
+using Cursor = OwnedCursor;
 
 Font makeFont(const LabelFont& font) {
-    HDC screen = GetDC(nullptr);
-    const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const int pixelsPerInch = GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY);
     // A negative height asks for the character height without the internal
     // leading, which is what a size in points measures.
     const int height = -static_cast<int>(std::lround(font.points * pixelsPerInch / 72.0));
@@ -97,11 +80,11 @@ Bitmap makeBitmap(const Picture& picture) {
     const std::int32_t width = picture.widthPixels();
     const std::int32_t height = picture.heightPixels();
     const std::vector<std::uint8_t> rgba = picture.rgbaPixels();
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return nullptr;
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return {};
     const BITMAPINFO info = topDownDib(width, height);
     void* bits = nullptr;
     Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap) return nullptr;
+    if (!bitmap) return {};
     rgbaToBgra(rgba.data(), static_cast<std::uint8_t*>(bits), rgba.size(), true);
     GdiFlush();
     return bitmap;
@@ -130,9 +113,12 @@ Cursor makeCursor(const CursorImage& image, HINSTANCE module) {
 // The thread's visible top-level windows that accept input now; the form
 // takes it from them while it is open.
 BOOL CALLBACK collectEnabled(HWND window, LPARAM list) {
-    if (IsWindowVisible(window) && IsWindowEnabled(window))
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    return TRUE;
+    // Out of memory, the search stops: the windows found so far are disabled.
+    return enterCallback<BOOL>("the thread's windows", FALSE, [&] {
+        if (IsWindowVisible(window) && IsWindowEnabled(window))
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+    });
 }
 
 class FormWindow {
@@ -159,14 +145,19 @@ public:
     }
 
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-        if (message == WM_NCCREATE) {
-            auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-            self->window_ = window;
-            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        }
-        auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (!self) return DefWindowProcW(window, message, w, l);
-        return self->handle(window, message, w, l);
+        return enterCallback<LRESULT>(
+            "form window", 0,
+            [&] {
+                if (message == WM_NCCREATE) {
+                    auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+                    self->window_ = window;
+                    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+                }
+                auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+                if (!self) return DefWindowProcW(window, message, w, l);
+                return self->handle(window, message, w, l);
+            },
+            [&] { return messageDetail(message); });
     }
 
 private:
@@ -274,9 +265,8 @@ private:
     void click(std::size_t index) {
         if (index >= form_.controls.size()) return;
         const FormControl& control = form_.controls[index];
-        // Nothing may unwind through the system's frames around this window
-        // procedure; a click that fails looks like a shell that opened
-        // nothing, which is how such a failure shows anyway.
+        // A click that fails looks like a shell that opened nothing, which is
+        // how such a failure shows anyway; the form still closes if it should.
         try {
             if (control.onClick) control.onClick();
         } catch (...) {
@@ -382,39 +372,15 @@ private:
     std::vector<HWND> disabled_;
 };
 
-// The class lives while a form is showing, so that a DLL that holds this
-// code leaves no class behind that points into it once it is unloaded.
-class WindowClass {
-public:
-    explicit WindowClass(HINSTANCE module, WNDPROC procedure) : module_(module) {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hInstance = module;
-        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = kWindowClass;
-        // Already there: a form that is showing further down the stack
-        // registered it, and unregisters it.
-        registered_ = RegisterClassExW(&windowClass) != 0;
-        if (!registered_ && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) raise(err::OutOfMemory);
-    }
-    ~WindowClass() {
-        if (registered_) UnregisterClassW(kWindowClass, module_);
-    }
-    WindowClass(const WindowClass&) = delete;
-    WindowClass& operator=(const WindowClass&) = delete;
-
-private:
-    HINSTANCE module_;
-    bool registered_;
-};
+// Registered once for the process, at the first form shown on any thread,
+// and removed as the module that holds this code is unloaded.
+ProcessWindowClass g_formClass{kWindowClass, &FormWindow::procedure, 0};
 
 }  // namespace
 
 void showFormModal(const AboutForm& form) {
-    const HINSTANCE module = thisModule();
-    const WindowClass windowClass(module, &FormWindow::procedure);
-    FormWindow window(form, module);
+    if (!g_formClass.ensureRegistered()) raise(err::OutOfMemory);
+    FormWindow window(form, ProcessWindowClass::module());
     window.showModal();
 }
 

@@ -4,6 +4,7 @@
 #include <olectl.h>
 
 #include <cstring>
+#include <optional>
 
 #include "base/runtime_error.h"
 #include "windows/com_errors.h"
@@ -28,23 +29,16 @@ bool bitmapSize(HBITMAP bitmap, std::int32_t& width, std::int32_t& height) {
 // colour; the picture is drawn into it.
 class DrawingSurface {
 public:
-    DrawingSurface(std::int32_t width, std::int32_t height, std::uint8_t fill) : width_(width), height_(height) {
+    DrawingSurface(std::int32_t width, std::int32_t height, std::uint8_t fill)
+        : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
         const BITMAPINFO info = topDownDib(width, height);
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        if (dc_) bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
         if (!dc_ || !bitmap_ || !bits_) raise(err::OutOfMemory);
-        previous_ = SelectObject(dc_, bitmap_);
+        selection_.emplace(dc_.get(), bitmap_.get());
         std::memset(bits_, fill, size());
     }
-    ~DrawingSurface() {
-        if (previous_) SelectObject(dc_, previous_);
-        if (bitmap_) DeleteObject(bitmap_);
-        if (dc_) DeleteDC(dc_);
-    }
-    DrawingSurface(const DrawingSurface&) = delete;
-    DrawingSurface& operator=(const DrawingSurface&) = delete;
 
-    HDC dc() const { return dc_; }
+    HDC dc() const { return dc_.get(); }
     // Blue, green, red, unused: four bytes a pixel, row by row from the top.
     const std::uint8_t* pixels() const {
         GdiFlush();
@@ -55,26 +49,21 @@ public:
 private:
     std::int32_t width_;
     std::int32_t height_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
+    MemoryDc dc_;
+    GdiObject<HBITMAP> bitmap_;
     void* bits_ = nullptr;
+    // Declared last, so that the bitmap is selected out before it goes.
+    std::optional<SelectedObject> selection_;
 };
 
 }  // namespace
 
-OlePicture::OlePicture(IPictureDisp* picture) : dispatch_(picture), picture_(nullptr) {
-    dispatch_->AddRef();
-    if (FAILED(dispatch_->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&picture_)))) {
-        dispatch_->Release();
-        raise(err::TypeMismatch);
-    }
+OlePicture::OlePicture(IPictureDisp* picture)
+    : dispatch_(ComRef<IPictureDisp>::share(picture)), picture_(dispatch_.query<IPicture>(IID_IPicture)) {
+    if (!picture_) raise(err::TypeMismatch);
 }
 
-OlePicture::~OlePicture() {
-    picture_->Release();
-    dispatch_->Release();
-}
+OlePicture::~OlePicture() = default;
 
 PictureKind OlePicture::kind() const {
     SHORT type = PICTYPE_NONE;
@@ -150,30 +139,19 @@ IPictureDisp* olePictureOf(const Picture& picture) {
 
 PictureRef pictureFromOle(IUnknown* object) {
     if (!object) return nullptr;
-    IPictureDisp* dispatch = nullptr;
-    if (FAILED(object->QueryInterface(IID_IPictureDisp, reinterpret_cast<void**>(&dispatch))) || !dispatch)
-        raise(err::TypeMismatch);
-    try {
-        auto picture = std::make_shared<const OlePicture>(dispatch);
-        dispatch->Release();
-        return picture;
-    } catch (...) {
-        dispatch->Release();
-        throw;
-    }
+    ComRef<IPictureDisp> dispatch;
+    if (FAILED(object->QueryInterface(IID_IPictureDisp, dispatch.putVoid())) || !dispatch) raise(err::TypeMismatch);
+    return std::make_shared<const OlePicture>(dispatch.get());
 }
 
 PictureRef emptyOlePicture() {
     PICTDESC description{};
     description.cbSizeofstruct = sizeof description;
     description.picType = PICTYPE_NONE;
-    IPictureDisp* dispatch = nullptr;
-    const HRESULT hr =
-        OleCreatePictureIndirect(&description, IID_IPictureDisp, TRUE, reinterpret_cast<void**>(&dispatch));
+    ComRef<IPictureDisp> dispatch;
+    const HRESULT hr = OleCreatePictureIndirect(&description, IID_IPictureDisp, TRUE, dispatch.putVoid());
     if (FAILED(hr)) raise(errorNumberOfHresult(hr));
-    PictureRef picture = pictureFromOle(dispatch);
-    dispatch->Release();
-    return picture;
+    return pictureFromOle(dispatch.get());
 }
 
 PictureRef asOlePicture(const PictureRef& picture) {
@@ -188,24 +166,19 @@ PictureRef asOlePicture(const PictureRef& picture) {
 
     const BITMAPINFO info = topDownDib(width, height);
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits) raise(err::OutOfMemory);
     rgbaToBgra(rgba.data(), static_cast<std::uint8_t*>(bits), rgba.size(), false);
     PICTDESC description{};
     description.cbSizeofstruct = sizeof description;
     description.picType = PICTYPE_BITMAP;
-    description.bmp.hbitmap = bitmap;
-    IPictureDisp* dispatch = nullptr;
+    description.bmp.hbitmap = bitmap.get();
+    ComRef<IPictureDisp> dispatch;
+    const HRESULT hr = OleCreatePictureIndirect(&description, IID_IPictureDisp, TRUE, dispatch.putVoid());
+    if (FAILED(hr)) raise(errorNumberOfHresult(hr));
     // The picture owns the bitmap from here on.
-    const HRESULT hr =
-        OleCreatePictureIndirect(&description, IID_IPictureDisp, TRUE, reinterpret_cast<void**>(&dispatch));
-    if (FAILED(hr)) {
-        DeleteObject(bitmap);
-        raise(errorNumberOfHresult(hr));
-    }
-    PictureRef made = pictureFromOle(dispatch);
-    dispatch->Release();
-    return made;
+    bitmap.release();
+    return pictureFromOle(dispatch.get());
 }
 
 }  // namespace tavrix::windows_platform

@@ -5,6 +5,7 @@
 #include <ocidl.h>
 
 #include "base/picture.h"
+#include "windows/owned.h"
 
 namespace tavrix::windows_platform {
 
@@ -28,11 +29,11 @@ public:
     std::vector<std::uint8_t> rgbaPixels() const override;
 
     // The object itself, without a reference of the caller's.
-    IPictureDisp* oleObject() const { return dispatch_; }
+    IPictureDisp* oleObject() const { return dispatch_.get(); }
 
 private:
-    IPictureDisp* dispatch_;
-    IPicture* picture_;
+    ComRef<IPictureDisp> dispatch_;
+    ComRef<IPicture> picture_;
 };
 
 // The OLE picture behind a picture, without a reference of the caller's, or

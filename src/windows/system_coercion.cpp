@@ -5,6 +5,7 @@
 
 #include "base/runtime_error.h"
 #include "windows/com_errors.h"
+#include "windows/owned.h"
 
 namespace tavrix::windows_platform {
 
@@ -19,15 +20,6 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-// A VARIANT that clears itself.
-struct OwnedVariant {
-    VARIANT v;
-    OwnedVariant() { VariantInit(&v); }
-    ~OwnedVariant() { VariantClear(&v); }
-    OwnedVariant(const OwnedVariant&) = delete;
-    OwnedVariant& operator=(const OwnedVariant&) = delete;
-};
-
 void fill(VARIANT& out, const Variant& value) {
     std::visit(Overloaded{
                    [&](std::monostate) { V_VT(&out) = VT_EMPTY; },
@@ -36,10 +28,10 @@ void fill(VARIANT& out, const Variant& value) {
                    [&](double d) { V_VT(&out) = VT_R8, V_R8(&out) = d; },
                    [&](VariantBool b) { V_VT(&out) = VT_BOOL, V_BOOL(&out) = b.value; },
                    [&](const Text& t) {
-                       BSTR text = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(t.data()),
-                                                     static_cast<UINT>(t.size()));
-                       if (!text && !t.empty()) raise(err::OutOfMemory);
-                       V_VT(&out) = VT_BSTR, V_BSTR(&out) = text;
+                       Bstr text = Bstr::adopt(SysAllocStringLen(reinterpret_cast<const OLECHAR*>(t.data()),
+                                                                 static_cast<UINT>(t.size())));
+                       if (!text.get() && !t.empty()) raise(err::OutOfMemory);
+                       V_VT(&out) = VT_BSTR, V_BSTR(&out) = text.detach();
                    },
                    [&](const ObjectRef&) { raise(err::TypeMismatch); },
                    [&](VariantRef) { raise(err::TypeMismatch); },
@@ -63,16 +55,16 @@ VARTYPE vartypeOf(CoercedType type) {
 Variant SystemCoercion::changeType(const Variant& value, CoercedType type) const {
     OwnedVariant in;
     OwnedVariant out;
-    fill(in.v, value);
-    const HRESULT hr = VariantChangeTypeEx(&out.v, &in.v, kLibraryLocale, 0, vartypeOf(type));
+    fill(*in.get(), value);
+    const HRESULT hr = VariantChangeTypeEx(out.get(), in.get(), kLibraryLocale, 0, vartypeOf(type));
     if (FAILED(hr)) raise(errorNumberOfHresult(hr));
     switch (type) {
-        case CoercedType::Int16: return Integer{V_I2(&out.v)};
-        case CoercedType::Int32: return Long{V_I4(&out.v)};
-        case CoercedType::Double: return V_R8(&out.v);
-        case CoercedType::Boolean: return VariantBool{V_BOOL(&out.v)};
+        case CoercedType::Int16: return Integer{V_I2(out.get())};
+        case CoercedType::Int32: return Long{V_I4(out.get())};
+        case CoercedType::Double: return V_R8(out.get());
+        case CoercedType::Boolean: return VariantBool{V_BOOL(out.get())};
         case CoercedType::String: {
-            const BSTR text = V_BSTR(&out.v);
+            const BSTR text = V_BSTR(out.get());
             return text ? Text(reinterpret_cast<const char16_t*>(text), SysStringLen(text)) : Text();
         }
     }

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "base/runtime_error.h"
 #include "windows/ansi_text.h"
+#include "windows/owned.h"
 
 namespace tavrix::windows_platform {
 
@@ -61,10 +63,7 @@ class Win32File final : public OpenFile {
 public:
     // length is what the open found; writes keep it up to date, so the file
     // is not asked again.
-    Win32File(HANDLE handle, std::int64_t length) : handle_(handle), length_(length) {}
-    ~Win32File() override { CloseHandle(handle_); }
-    Win32File(const Win32File&) = delete;
-    Win32File& operator=(const Win32File&) = delete;
+    Win32File(KernelHandle handle, std::int64_t length) : handle_(std::move(handle)), length_(length) {}
 
     std::int64_t length() override { return length_; }
 
@@ -75,7 +74,7 @@ public:
             OVERLAPPED position = at(offset + static_cast<std::int64_t>(done));
             const auto chunk = static_cast<DWORD>(std::min(buffer.size() - done, kMaxTransfer));
             DWORD n = 0;
-            if (!ReadFile(handle_, buffer.data() + done, chunk, &n, &position)) {
+            if (!ReadFile(handle_.get(), buffer.data() + done, chunk, &n, &position)) {
                 // A read that starts at or past the end reports it as an error.
                 if (GetLastError() == ERROR_HANDLE_EOF) break;
                 raiseLastError();
@@ -93,7 +92,7 @@ public:
             OVERLAPPED position = at(offset + static_cast<std::int64_t>(done));
             const auto chunk = static_cast<DWORD>(std::min(data.size() - done, kMaxTransfer));
             DWORD n = 0;
-            if (!WriteFile(handle_, data.data() + done, chunk, &n, &position)) raiseLastError();
+            if (!WriteFile(handle_.get(), data.data() + done, chunk, &n, &position)) raiseLastError();
             // A write that moves nothing has found no room.
             if (n == 0) raise(err::DiskFull);
             done += n;
@@ -105,12 +104,13 @@ public:
         checkOffset(newLength);
         LARGE_INTEGER end{};
         end.QuadPart = newLength;
-        if (!SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_)) raiseLastError();
+        if (!SetFilePointerEx(handle_.get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_.get()))
+            raiseLastError();
         length_ = newLength;
     }
 
 private:
-    HANDLE handle_;
+    KernelHandle handle_;
     std::int64_t length_;
 };
 
@@ -137,25 +137,21 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 std::unique_ptr<OpenFile> openWith(const Text& path, DWORD access, DWORD disposition) {
     const std::wstring native = nativePath(path);
-    const HANDLE handle =
-        CreateFileW(native.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) raiseForPath(native);
-    const auto refuse = [handle](int number) {
-        CloseHandle(handle);
-        raise(number);
-    };
+    KernelHandle handle(
+        CreateFileW(native.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) raiseForPath(native);
     // Windows refuses to write a read-only file whoever asks; Wine, run by
     // root, lets the write through, so the attribute is asked here as well.
     // Only for writing: under Wine the question costs a round trip to another
     // process, which a read of a whole library would pay per file.
     if ((access & GENERIC_WRITE) != 0) {
         BY_HANDLE_FILE_INFORMATION information{};
-        if (!GetFileInformationByHandle(handle, &information)) refuse(errorNumberFor(GetLastError()));
-        if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) refuse(err::PermissionDenied);
+        if (!GetFileInformationByHandle(handle.get(), &information)) raise(errorNumberFor(GetLastError()));
+        if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) raise(err::PermissionDenied);
     }
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle, &size)) refuse(errorNumberFor(GetLastError()));
-    auto file = std::make_unique<Win32File>(handle, size.QuadPart);
+    if (!GetFileSizeEx(handle.get(), &size)) raise(errorNumberFor(GetLastError()));
+    auto file = std::make_unique<Win32File>(std::move(handle), size.QuadPart);
     // Opened, not created, so that an existing hidden file is emptied
     // rather than refused.
     if (disposition == OPEN_ALWAYS) file->resize(0);

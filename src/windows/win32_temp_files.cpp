@@ -18,7 +18,14 @@ Text Win32TempFiles::createUnique(const Text& namePrefix) {
     // Unique number 0: the call picks a number that no file has yet and
     // creates the file under it.
     if (GetTempFileNameA(folder, toAnsi(namePrefix).c_str(), 0, path) == 0) raise(errorNumberFor(GetLastError()));
-    return fromAnsi(path);
+    // The file exists from here on: without memory for its name the caller
+    // could never remove it, so it goes now.
+    try {
+        return fromAnsi(path);
+    } catch (...) {
+        DeleteFileA(path);
+        throw;
+    }
 }
 
 }  // namespace tavrix::windows_platform

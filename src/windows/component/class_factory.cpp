@@ -1,42 +1,56 @@
 #include "windows/component/class_factory.h"
 
+#include "windows/component/component_identity.h"
+#include "windows/component/error_info.h"
 #include "windows/component/module.h"
 #include "windows/component/tavrix_object.h"
 
 namespace tavrix::component {
 
 HRESULT STDMETHODCALLTYPE ClassFactory::QueryInterface(REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return enterCom(
+        "IClassFactory::QueryInterface",
+        [&]() -> HRESULT {
+            if (!object) return E_POINTER;
+            *object = nullptr;
+            if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory)) return E_NOINTERFACE;
+            *object = static_cast<IClassFactory*>(this);
+            AddRef();
+            return S_OK;
+        },
+        [&] { return interfaceText(iid); });
 }
 
-ULONG STDMETHODCALLTYPE ClassFactory::AddRef() { return InterlockedIncrement(&references_); }
+ULONG STDMETHODCALLTYPE ClassFactory::AddRef() {
+    return windows_platform::tracedCount("IClassFactory::AddRef", ++references_);
+}
 
 ULONG STDMETHODCALLTYPE ClassFactory::Release() {
-    const ULONG left = InterlockedDecrement(&references_);
+    const ULONG left = --references_;
     if (left == 0) delete this;
-    return left;
+    return windows_platform::tracedCount("IClassFactory::Release", left);
 }
 
 HRESULT STDMETHODCALLTYPE ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    return TavrixObject::create(iid, object);
+    return enterCom(
+        "IClassFactory::CreateInstance",
+        [&]() -> HRESULT {
+            if (!object) return E_POINTER;
+            *object = nullptr;
+            if (outer) return CLASS_E_NOAGGREGATION;
+            return makePlatform_ ? TavrixObject::create(iid, object, makePlatform_())
+                                 : TavrixObject::create(iid, object);
+        },
+        [&] { return interfaceText(iid); });
 }
 
 HRESULT STDMETHODCALLTYPE ClassFactory::LockServer(BOOL lock) {
-    if (lock)
-        addModuleReference();
-    else
-        releaseModuleReference();
-    return S_OK;
+    return enterCom("IClassFactory::LockServer", [&] {
+        if (lock)
+            addModuleReference();
+        else
+            releaseModuleReference();
+    });
 }
 
 }  // namespace tavrix::component

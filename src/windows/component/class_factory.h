@@ -1,13 +1,22 @@
 #pragma once
 #include <unknwn.h>
 
+#include <atomic>
+#include <memory>
+
 namespace tavrix::component {
 
 // Makes Tavrix objects; its server locks keep the module loaded. A factory
-// itself does not: DllCanUnloadNow counts objects and locks alone.
+// itself does not: DllCanUnloadNow counts objects and locks alone, and a
+// client that keeps a factory locks the server, as COM's rules ask.
+class ObjectPlatform;
+
 class ClassFactory final : public IClassFactory {
 public:
-    ClassFactory() = default;
+    // What the objects run on: the Windows platform, unless a test gives
+    // one of its own.
+    using PlatformMaker = std::unique_ptr<ObjectPlatform> (*)();
+    explicit ClassFactory(PlatformMaker makePlatform = nullptr) : makePlatform_(makePlatform) {}
     virtual ~ClassFactory() = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
@@ -17,7 +26,8 @@ public:
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override;
 
 private:
-    LONG references_ = 1;
+    PlatformMaker makePlatform_;
+    std::atomic<ULONG> references_{1};
 };
 
 }  // namespace tavrix::component

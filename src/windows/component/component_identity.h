@@ -26,5 +26,10 @@ const Identity& identity();
 
 // "{XXXXXXXX-...}" for the registry and manifests.
 std::wstring braced(const GUID& guid);
+// The same in ASCII, for the trace.
+std::string guidText(const GUID& guid);
+// What the trace calls an interface: its name when it is one a container or
+// the system asks controls for, else its IID.
+std::string interfaceText(REFIID iid);
 
 }  // namespace tavrix::component

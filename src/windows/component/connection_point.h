@@ -1,12 +1,11 @@
 #pragma once
-// The object's outgoing interfaces: a connection point per interface, and
-// the enumerators of connections and of connection points.
+// The object's outgoing interfaces: a connection point per interface.
 #include <ocidl.h>
 
 #include <functional>
 #include <vector>
 
-#include "windows/com_ref.h"
+#include "windows/owned.h"
 
 namespace tavrix::component {
 
@@ -16,13 +15,15 @@ using windows_platform::ComRef;
 // on the object. Each sink is held as the interface the point serves.
 class ConnectionPoint final : public IConnectionPoint {
 public:
-    // connected sees each new sink (as the served interface) with its
-    // cookie; disconnected each cookie that goes.
+    // name is the point's in the trace: "events" or "property notices".
     ConnectionPoint(IConnectionPointContainer& owner, const IID& iid);
     ConnectionPoint(const ConnectionPoint&) = delete;
     ConnectionPoint& operator=(const ConnectionPoint&) = delete;
     virtual ~ConnectionPoint();
 
+    // connected sees each new sink (as the served interface) with its
+    // cookie, and may refuse it by raising: the connection is then not made.
+    // disconnected sees each cookie that goes.
     std::function<void(IUnknown* sink, DWORD cookie)> connected;
     std::function<void(DWORD cookie)> disconnected;
 
@@ -30,7 +31,7 @@ public:
     std::vector<ComRef<IUnknown>> sinks() const;
     const IID& iid() const { return iid_; }
     // Drops every sink; the object calls it as it goes.
-    void disconnectAll();
+    void disconnectAll() noexcept;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
@@ -42,6 +43,8 @@ public:
     HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections** connections) override;
 
 private:
+    HRESULT disconnect(DWORD cookie);
+
     struct Connection {
         ComRef<IUnknown> sink;
         DWORD cookie;
@@ -51,8 +54,5 @@ private:
     std::vector<Connection> connections_;
     DWORD nextCookie_ = 1;
 };
-
-// An enumerator of the object's connection points, for EnumConnectionPoints.
-HRESULT enumerateConnectionPoints(const std::vector<IConnectionPoint*>& points, IEnumConnectionPoints** out);
 
 }  // namespace tavrix::component

@@ -4,7 +4,7 @@
 #include <oaidl.h>
 
 #include "automation/dispatch.h"
-#include "windows/com_ref.h"
+#include "windows/owned.h"
 
 namespace tavrix::component {
 

@@ -3,6 +3,7 @@
 #include <oleauto.h>
 
 #include <array>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -12,6 +13,8 @@
 #include "windows/component/variant_conversion.h"
 
 namespace tavrix::component {
+
+using windows_platform::ComRef;
 
 namespace {
 
@@ -43,7 +46,7 @@ template <>
 struct Com<ValueType::String> {
     using type = BSTR;
     static Variant in(BSTR v) { return textOf(v); }
-    static BSTR out(const Variant& v) { return bstrOf(variantToText(v)); }
+    static BSTR out(const Variant& v) { return bstrOf(variantToText(v)).detach(); }
 };
 template <>
 struct Com<ValueType::Picture> {
@@ -66,12 +69,7 @@ DualInterfaceOwner& ownerOf(DualInterface* self) { return *self->owner; }
 
 HRESULT callMember(DualInterface* self, const Member& m, Variant* argument, Variant* result) {
     // An event handler may drop the caller's last reference while Read runs.
-    IDispatch& object = ownerOf(self).dispatchFace();
-    object.AddRef();
-    struct Release {
-        IDispatch& object;
-        ~Release() { object.Release(); }
-    } release{object};
+    const ComRef<IDispatch> keepAlive = ComRef<IDispatch>::share(&ownerOf(self).dispatchFace());
     std::span<Variant> args(argument, argument ? 1 : 0);
     DispatchResult r = ownerOf(self).members().invoke(m.id, flagOf(m.kind), args);
     if (!r.ok()) return reportError(r.error ? *r.error : RuntimeError(err::InvalidProcedureCall));
@@ -91,8 +89,24 @@ using Argument = std::conditional_t<kByRef<Slot>, typename Com<kArgument<Slot>>:
 template <std::size_t Slot>
 using Result = typename Com<kMember<Slot>.result>::type*;
 
+// The slot's name in the type library's interface, for the trace: get_Artist.
+template <std::size_t Slot>
+std::string slotName() {
+    const char* prefix = "";
+    switch (kMember<Slot>.kind) {
+        case MemberKind::Method: break;
+        case MemberKind::PropertyGet: prefix = "get_"; break;
+        case MemberKind::PropertyPut: prefix = "put_"; break;
+        case MemberKind::PropertyPutRef: prefix = "putref_"; break;
+    }
+    return prefix + std::string(kMember<Slot>.name);
+}
+
+constexpr char kInterfaceName[] = "_Tavrix";
+
 // The argument as the member takes it; a by-reference one is a variable of
-// the caller's value, which goes back to the caller after the call.
+// the caller's value, which goes back to the caller after the call. The new
+// value is made before the caller's old one goes.
 template <std::size_t Slot>
 HRESULT withArgument(DualInterface* self, Argument<Slot> argument, Variant* result) {
     using C = Com<kArgument<Slot>>;
@@ -102,8 +116,10 @@ HRESULT withArgument(DualInterface* self, Argument<Slot> argument, Variant* resu
         Variant reference = VariantRef{&variable};
         const HRESULT hr = callMember(self, kMember<Slot>, &reference, result);
         if (!sameValue(variable, C::in(*argument))) {
-            if constexpr (std::is_same_v<typename C::type, BSTR>) SysFreeString(*argument);
-            *argument = C::out(variable);
+            if constexpr (std::is_same_v<typename C::type, BSTR>)
+                replaceString(*argument, bstrOf(variantToText(variable)));
+            else
+                *argument = C::out(variable);
         }
         return hr;
     } else {
@@ -114,34 +130,46 @@ HRESULT withArgument(DualInterface* self, Argument<Slot> argument, Variant* resu
 
 template <std::size_t Slot>
 HRESULT STDMETHODCALLTYPE noArguments(DualInterface* self) {
-    return guardedCall([&] { return callMember(self, kMember<Slot>, nullptr, nullptr); });
+    return enterCom(
+        kInterfaceName, [&] { return callMember(self, kMember<Slot>, nullptr, nullptr); }, slotName<Slot>);
 }
 
+// The result reaches the caller only when the whole call succeeded; until
+// then the caller's variable holds the type's empty value.
 template <std::size_t Slot>
 HRESULT STDMETHODCALLTYPE resultOnly(DualInterface* self, Result<Slot> out) {
-    if (!out) return E_POINTER;
-    return guardedCall([&] {
-        Variant result;
-        const HRESULT hr = callMember(self, kMember<Slot>, nullptr, &result);
-        if (SUCCEEDED(hr)) *out = Com<kMember<Slot>.result>::out(result);
-        return hr;
-    });
+    return enterCom(
+        kInterfaceName,
+        [&]() -> HRESULT {
+            if (!out) return E_POINTER;
+            *out = {};
+            Variant result;
+            const HRESULT hr = callMember(self, kMember<Slot>, nullptr, &result);
+            if (SUCCEEDED(hr)) *out = Com<kMember<Slot>.result>::out(result);
+            return hr;
+        },
+        slotName<Slot>);
 }
 
 template <std::size_t Slot>
 HRESULT STDMETHODCALLTYPE argumentOnly(DualInterface* self, Argument<Slot> argument) {
-    return guardedCall([&] { return withArgument<Slot>(self, argument, nullptr); });
+    return enterCom(
+        kInterfaceName, [&] { return withArgument<Slot>(self, argument, nullptr); }, slotName<Slot>);
 }
 
 template <std::size_t Slot>
 HRESULT STDMETHODCALLTYPE argumentAndResult(DualInterface* self, Argument<Slot> argument, Result<Slot> out) {
-    if (!out) return E_POINTER;
-    return guardedCall([&] {
-        Variant result;
-        const HRESULT hr = withArgument<Slot>(self, argument, &result);
-        if (SUCCEEDED(hr)) *out = Com<kMember<Slot>.result>::out(result);
-        return hr;
-    });
+    return enterCom(
+        kInterfaceName,
+        [&]() -> HRESULT {
+            if (!out) return E_POINTER;
+            *out = {};
+            Variant result;
+            const HRESULT hr = withArgument<Slot>(self, argument, &result);
+            if (SUCCEEDED(hr)) *out = Com<kMember<Slot>.result>::out(result);
+            return hr;
+        },
+        slotName<Slot>);
 }
 
 template <std::size_t Slot>

@@ -2,48 +2,71 @@
 
 #include <oleauto.h>
 
-#include "windows/com_ref.h"
+#include <string>
+
 #include "windows/component/component_identity.h"
+#include "windows/owned.h"
 
 namespace tavrix::component {
 
+using windows_platform::Bstr;
 using windows_platform::ComRef;
 
 namespace {
 
-std::wstring wide(const std::string& text) {
-    // The standard texts are ASCII.
-    return std::wstring(text.begin(), text.end());
+// The standard texts are ASCII.
+Bstr bstrOfText(const std::string& text) {
+    const std::wstring wide(text.begin(), text.end());
+    return Bstr::adopt(SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
 }
 
 }  // namespace
 
-HRESULT hresultOf(int errorNumber) {
+HRESULT hresultOf(int errorNumber) noexcept {
     return static_cast<HRESULT>(0x800A0000u | (static_cast<unsigned>(errorNumber) & 0xFFFFu));
 }
 
-HRESULT reportError(const RuntimeError& error) {
-    ComRef<ICreateErrorInfo> create;
-    if (SUCCEEDED(CreateErrorInfo(create.put())) && create) {
-        create->SetGUID(identity().dualInterface);
-        create->SetSource(const_cast<LPOLESTR>(kProgId));
-        const std::wstring description = wide(error.description());
-        create->SetDescription(const_cast<LPOLESTR>(description.c_str()));
-        if (ComRef<IErrorInfo> info = create.query<IErrorInfo>(IID_IErrorInfo)) SetErrorInfo(0, info.get());
+HRESULT reportError(const RuntimeError& error) noexcept {
+    try {
+        ComRef<ICreateErrorInfo> create;
+        if (SUCCEEDED(CreateErrorInfo(create.put())) && create) {
+            create->SetGUID(identity().dualInterface);
+            create->SetSource(const_cast<LPOLESTR>(kProgId));
+            const Bstr description = bstrOfText(error.description());
+            create->SetDescription(description.get());
+            if (ComRef<IErrorInfo> info = create.query<IErrorInfo>(IID_IErrorInfo)) SetErrorInfo(0, info.get());
+        }
+    } catch (...) {
+        // No memory for the text: the number alone tells the caller.
+        clearError();
     }
     return hresultOf(error.number());
 }
 
-void reportError(const RuntimeError& error, EXCEPINFO* excepInfo) {
+void reportError(const RuntimeError& error, EXCEPINFO* excepInfo) noexcept {
     const HRESULT hr = reportError(error);
     if (!excepInfo) return;
     *excepInfo = EXCEPINFO{};
-    excepInfo->wCode = 0;
     excepInfo->scode = hr;
-    excepInfo->bstrSource = SysAllocString(kProgId);
-    excepInfo->bstrDescription = SysAllocString(wide(error.description()).c_str());
+    try {
+        Bstr source = Bstr::adopt(SysAllocString(kProgId));
+        Bstr description = bstrOfText(error.description());
+        excepInfo->bstrSource = source.detach();
+        excepInfo->bstrDescription = description.detach();
+    } catch (...) {
+    }
 }
 
-void clearError() { SetErrorInfo(0, nullptr); }
+void clearError() noexcept { SetErrorInfo(0, nullptr); }
+
+HRESULT comFailure(const Failure& failure) noexcept {
+    switch (failure.kind) {
+        case Failure::Runtime: return reportError(*failure.error);
+        case Failure::OutOfMemory: clearError(); return E_OUTOFMEMORY;
+        case Failure::Unexpected: break;
+    }
+    clearError();
+    return E_UNEXPECTED;
+}
 
 }  // namespace tavrix::component

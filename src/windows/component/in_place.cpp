@@ -5,54 +5,45 @@
 // The face shows at run time as well as at design time. The control has no
 // other look, and a tag control without one would be an invisible spot on
 // its user's form; showing it costs nothing.
+#include <utility>
+
 #include "windows/component/embedding.h"
+#include "windows/component/error_info.h"
 #include "windows/component/face_painter.h"
 #include "windows/component/module.h"
+#include "windows/window_class.h"
 
 namespace tavrix::component {
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"KoratelTavrix3Face";
-// The windows of the class that live: the class goes with the last, since a
-// class of a DLL outlives the DLL's unloading otherwise.
-long g_windows = 0;
-
-bool registerWindowClass(WNDPROC procedure) {
-    if (g_windows > 0) return true;
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = moduleHandle();
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.lpszClassName = kWindowClass;
-    return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
+// Registered once for the process, at the first activation on any thread,
+// and removed as the component is unloaded.
+windows_platform::ProcessWindowClass g_faceClass{L"KoratelTavrix3Face", &Embedding::windowProcedureEntry,
+                                                  CS_HREDRAW | CS_VREDRAW};
 
 }  // namespace
 
 bool Embedding::makeWindow(HWND parent, const RECT& position) {
-    if (!registerWindowClass(&Embedding::windowProcedure)) return false;
-    window_ = CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_CLIPSIBLINGS, position.left, position.top,
+    if (!g_faceClass.ensureRegistered()) return false;
+    window_ = CreateWindowExW(0, g_faceClass.name(), L"", WS_CHILD | WS_CLIPSIBLINGS, position.left, position.top,
                               position.right - position.left, position.bottom - position.top, parent, nullptr,
                               moduleHandle(), this);
-    if (!window_) {
-        if (g_windows == 0) UnregisterClassW(kWindowClass, moduleHandle());
-        return false;
-    }
-    ++g_windows;
-    return true;
+    return window_ != nullptr;
 }
 
 void Embedding::destroyWindow() {
     if (!window_) return;
-    DestroyWindow(window_);
-    window_ = nullptr;
-    if (--g_windows == 0) UnregisterClassW(kWindowClass, moduleHandle());
+    DestroyWindow(std::exchange(window_, nullptr));
 }
 
-LRESULT CALLBACK Embedding::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK Embedding::windowProcedureEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return windows_platform::enterCallback<LRESULT>(
+        "face window", 0, [&] { return windowProcedure(window, message, wParam, lParam); },
+        [&] { return windows_platform::messageDetail(message); });
+}
+
+LRESULT Embedding::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
@@ -125,15 +116,9 @@ HRESULT Embedding::activateInPlace(IOleClientSite* site, bool uiActivate) {
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE Embedding::GetWindow(HWND* window) {
-    if (!window) return E_POINTER;
-    *window = window_;
-    return window_ ? S_OK : E_FAIL;
-}
-
-HRESULT STDMETHODCALLTYPE Embedding::InPlaceDeactivate() {
+HRESULT Embedding::deactivateInPlace() {
     if (!inPlaceSite_) return S_OK;
-    UIDeactivate();
+    deactivateUI();
     destroyWindow();
     const ComRef<IOleInPlaceSite> site = std::move(inPlaceSite_);
     inPlaceSite_ = {};
@@ -143,7 +128,7 @@ HRESULT STDMETHODCALLTYPE Embedding::InPlaceDeactivate() {
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE Embedding::UIDeactivate() {
+HRESULT Embedding::deactivateUI() {
     if (!uiActive_) return S_OK;
     uiActive_ = false;
     if (uiWindow_) uiWindow_->SetActiveObject(nullptr, nullptr);
@@ -152,19 +137,61 @@ HRESULT STDMETHODCALLTYPE Embedding::UIDeactivate() {
     return S_OK;
 }
 
+HRESULT STDMETHODCALLTYPE Embedding::GetWindow(HWND* window) {
+    return enterCom("IOleWindow::GetWindow", [&]() -> HRESULT {
+        if (!window) return E_POINTER;
+        *window = window_;
+        return window_ ? S_OK : E_FAIL;
+    });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::ContextSensitiveHelp(BOOL) {
+    return enterCom("IOleWindow::ContextSensitiveHelp", [] { return E_NOTIMPL; });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::InPlaceDeactivate() {
+    return enterCom("IOleInPlaceObject::InPlaceDeactivate", [&] { return deactivateInPlace(); });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::UIDeactivate() {
+    return enterCom("IOleInPlaceObject::UIDeactivate", [&] { return deactivateUI(); });
+}
+
 HRESULT STDMETHODCALLTYPE Embedding::SetObjectRects(LPCRECT position, LPCRECT) {
-    if (!position) return E_POINTER;
-    if (!window_) return OLE_E_NOT_INPLACEACTIVE;
-    // The container places the window; the face fills what it is given, as
-    // Draw fills its rectangle, and the extent reported stays the control's.
-    MoveWindow(window_, position->left, position->top, position->right - position->left,
-               position->bottom - position->top, TRUE);
-    return S_OK;
+    return enterCom("IOleInPlaceObject::SetObjectRects", [&]() -> HRESULT {
+        if (!position) return E_POINTER;
+        if (!window_) return OLE_E_NOT_INPLACEACTIVE;
+        // The container places the window; the face fills what it is given, as
+        // Draw fills its rectangle, and the extent reported stays the control's.
+        MoveWindow(window_, position->left, position->top, position->right - position->left,
+                   position->bottom - position->top, TRUE);
+        return S_OK;
+    });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::ReactivateAndUndo() {
+    return enterCom("IOleInPlaceObject::ReactivateAndUndo", [] { return INPLACE_E_NOTUNDOABLE; });
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::TranslateAccelerator(LPMSG) {
     // No keys of its own.
-    return S_FALSE;
+    return enterCom("IOleInPlaceActiveObject::TranslateAccelerator", [] { return S_FALSE; });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::OnFrameWindowActivate(BOOL) {
+    return enterCom("IOleInPlaceActiveObject::OnFrameWindowActivate", [] { return S_OK; });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::OnDocWindowActivate(BOOL) {
+    return enterCom("IOleInPlaceActiveObject::OnDocWindowActivate", [] { return S_OK; });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) {
+    return enterCom("IOleInPlaceActiveObject::ResizeBorder", [] { return S_OK; });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::EnableModeless(BOOL) {
+    return enterCom("IOleInPlaceActiveObject::EnableModeless", [] { return S_OK; });
 }
 
 }  // namespace tavrix::component

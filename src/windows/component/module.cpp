@@ -1,24 +1,54 @@
-// The component's entry points for class creation and unloading.
+// The component's entry points for class creation and unloading, and the
+// state the module keeps for the whole process.
 #include "windows/component/module.h"
 
-#include <new>
+#include <oleauto.h>
+
+#include <atomic>
+#include <memory>
 
 #include "windows/component/class_factory.h"
 #include "windows/component/component_identity.h"
+#include "windows/component/error_info.h"
+#include "windows/window_class.h"
 
 namespace tavrix::component {
 
+using windows_platform::ComRef;
+
 namespace {
-HMODULE g_module = nullptr;
-LONG g_references = 0;
+
+std::atomic<long> g_references{0};
+
+SRWLOCK g_typeLibraryLock = SRWLOCK_INIT;
+ITypeLib* g_typeLibrary = nullptr;  // the module's reference, released as it is unloaded
+
+class ExclusiveLock {
+public:
+    explicit ExclusiveLock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+    ~ExclusiveLock() { ReleaseSRWLockExclusive(&lock_); }
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+private:
+    SRWLOCK& lock_;
+};
+
+// Whatever process-wide state the module set up, given back as it leaves a
+// process that goes on.
+void releaseProcessState() noexcept {
+    windows_platform::unregisterWindowClasses();
+    ComRef<ITypeLib>::adopt(std::exchange(g_typeLibrary, nullptr));
+}
+
 }  // namespace
 
-HMODULE moduleHandle() { return g_module; }
+HMODULE moduleHandle() noexcept { return windows_platform::ProcessWindowClass::module(); }
 
 std::wstring modulePath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(g_module, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length = GetModuleFileNameW(moduleHandle(), path.data(), static_cast<DWORD>(path.size()));
         if (length < path.size()) {
             path.resize(length);
             return path;
@@ -27,31 +57,55 @@ std::wstring modulePath() {
     }
 }
 
-void addModuleReference() { InterlockedIncrement(&g_references); }
-void releaseModuleReference() { InterlockedDecrement(&g_references); }
-long moduleReferences() { return g_references; }
+void addModuleReference() noexcept { g_references.fetch_add(1, std::memory_order_relaxed); }
+void releaseModuleReference() noexcept { g_references.fetch_sub(1, std::memory_order_acq_rel); }
+long moduleReferences() noexcept { return g_references.load(std::memory_order_acquire); }
+
+HRESULT typeLibrary(ComRef<ITypeLib>& library) noexcept {
+    library = {};
+    try {
+        const ExclusiveLock lock(g_typeLibraryLock);
+        if (!g_typeLibrary) {
+            const HRESULT hr = LoadTypeLibEx(modulePath().c_str(), REGKIND_NONE, &g_typeLibrary);
+            if (FAILED(hr)) {
+                g_typeLibrary = nullptr;
+                return hr;
+            }
+        }
+        library = ComRef<ITypeLib>::share(g_typeLibrary);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
 
 }  // namespace tavrix::component
 
 using namespace tavrix::component;
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        g_module = instance;
-        DisableThreadLibraryCalls(instance);
-    }
-    return TRUE;
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    return tavrix::windows_platform::enterCallback("DllMain", FALSE, [&]() -> BOOL {
+        if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
+        // Unloaded from a process that goes on (not the process's own end,
+        // when the system reclaims everything and other modules may be gone).
+        if (reason == DLL_PROCESS_DETACH && reserved == nullptr) releaseProcessState();
+        return TRUE;
+    });
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualCLSID(clsid, identity().clsid)) return CLASS_E_CLASSNOTAVAILABLE;
-    auto* factory = new (std::nothrow) ClassFactory();
-    if (!factory) return E_OUTOFMEMORY;
-    const HRESULT hr = factory->QueryInterface(iid, object);
-    factory->Release();
-    return hr;
+    return enterCom(
+        "DllGetClassObject",
+        [&]() -> HRESULT {
+            if (!object) return E_POINTER;
+            *object = nullptr;
+            if (!IsEqualCLSID(clsid, identity().clsid)) return CLASS_E_CLASSNOTAVAILABLE;
+            const ComRef<IClassFactory> factory = ComRef<IClassFactory>::adopt(new ClassFactory());
+            return factory->QueryInterface(iid, object);
+        },
+        [&] { return guidText(clsid) + " " + interfaceText(iid); });
 }
 
-extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return moduleReferences() == 0 ? S_OK : S_FALSE; }
+extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+    return enterCom("DllCanUnloadNow", [] { return moduleReferences() == 0 ? S_OK : S_FALSE; });
+}

@@ -2,11 +2,12 @@
 // the container's advise sinks, and the ambient properties it follows.
 #include <olectl.h>
 
-#include <array>
-#include <new>
+#include <string>
 
 #include "windows/component/component_identity.h"
 #include "windows/component/embedding.h"
+#include "windows/component/enumerator.h"
+#include "windows/component/error_info.h"
 #include "windows/component/tavrix_object.h"
 
 namespace tavrix::component {
@@ -18,58 +19,14 @@ constexpr LONG kTwipsPerInch = 1440;
 
 // The verbs a container may offer for the control in its menus. The control
 // has no property pages: the container's own browser lists its properties.
-const std::array<OLEVERB, 4> kVerbs{{
-    {OLEIVERB_PRIMARY, nullptr, 0, OLEVERBATTRIB_NEVERDIRTIES},
-    {OLEIVERB_SHOW, nullptr, 0, OLEVERBATTRIB_NEVERDIRTIES},
-    {OLEIVERB_INPLACEACTIVATE, nullptr, 0, OLEVERBATTRIB_NEVERDIRTIES},
-    {OLEIVERB_UIACTIVATE, nullptr, 0, OLEVERBATTRIB_NEVERDIRTIES},
-}};
-
-class VerbEnumerator final : public IEnumOLEVERB {
-public:
-    explicit VerbEnumerator(std::size_t position = 0) : position_(position) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IEnumOLEVERB)) return E_NOINTERFACE;
-        *object = static_cast<IEnumOLEVERB*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = InterlockedDecrement(&references_);
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE Next(ULONG count, OLEVERB* verbs, ULONG* fetched) override {
-        if (!verbs) return E_POINTER;
-        ULONG given = 0;
-        for (; given < count && position_ < kVerbs.size(); ++given, ++position_) verbs[given] = kVerbs[position_];
-        if (fetched) *fetched = given;
-        return given == count ? S_OK : S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
-        position_ += count;
-        if (position_ <= kVerbs.size()) return S_OK;
-        position_ = kVerbs.size();
-        return S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE Reset() override {
-        position_ = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Clone(IEnumOLEVERB** copy) override {
-        if (!copy) return E_POINTER;
-        *copy = new (std::nothrow) VerbEnumerator(position_);
-        return *copy ? S_OK : E_OUTOFMEMORY;
-    }
-
-private:
-    LONG references_ = 1;
-    std::size_t position_;
-};
+std::vector<OLEVERB> verbs() {
+    return {
+        {OLEIVERB_PRIMARY, nullptr, 0, OLEVERBATTRIB_NEVERDIRTIES},
+        {OLEIVERB_SHOW, nullptr, 0, OLEVERBATTRIB_NEVERDIRTIES},
+        {OLEIVERB_INPLACEACTIVATE, nullptr, 0, OLEVERBATTRIB_NEVERDIRTIES},
+        {OLEIVERB_UIACTIVATE, nullptr, 0, OLEVERBATTRIB_NEVERDIRTIES},
+    };
+}
 
 }  // namespace
 
@@ -81,7 +38,8 @@ Embedding::Embedding(IUnknown& outer, Tavrix& control, SiteContainer& container)
 
 Embedding::~Embedding() { shutDown(); }
 
-void Embedding::shutDown() {
+void Embedding::shutDown() noexcept {
+    // Through the COM method, whose boundary keeps the destructor from throwing.
     InPlaceDeactivate();
     adviseHolder_ = {};
     viewSink_ = {};
@@ -123,127 +81,214 @@ void Embedding::requestSize(const SIZEL& himetric) {
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::SetExtent(DWORD aspect, SIZEL* size) {
-    if (!size) return E_POINTER;
-    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-    requestSize(*size);
-    return S_OK;
+    return enterCom("IOleObject::SetExtent", [&]() -> HRESULT {
+        if (!size) return E_POINTER;
+        if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+        requestSize(*size);
+        return S_OK;
+    });
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::GetExtent(DWORD aspect, SIZEL* size) {
-    if (!size) return E_POINTER;
-    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-    *size = extent();
-    return S_OK;
+    return enterCom("IOleObject::GetExtent", [&]() -> HRESULT {
+        if (!size) return E_POINTER;
+        *size = SIZEL{};
+        if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+        *size = extent();
+        return S_OK;
+    });
 }
 
 // --- The client site and the container's sinks -----------------------------------
 
 HRESULT STDMETHODCALLTYPE Embedding::SetClientSite(IOleClientSite* site) {
-    container_.setSite(site);
-    return S_OK;
+    return enterCom("IOleObject::SetClientSite", [&] { container_.setSite(site); });
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::GetClientSite(IOleClientSite** site) {
-    if (!site) return E_POINTER;
-    *site = container_.site();
-    if (*site) (*site)->AddRef();
-    return S_OK;
+    return enterCom("IOleObject::GetClientSite", [&]() -> HRESULT {
+        if (!site) return E_POINTER;
+        *site = windows_platform::newReference(container_.site());
+        return S_OK;
+    });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::SetHostNames(LPCOLESTR, LPCOLESTR) {
+    return enterCom("IOleObject::SetHostNames", [] { return S_OK; });
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::Close(DWORD saveOption) {
-    InPlaceDeactivate();
-    if ((saveOption == OLECLOSE_SAVEIFDIRTY || saveOption == OLECLOSE_PROMPTSAVE) && container_.dirty() &&
-        container_.site())
-        container_.site()->SaveObject();
-    if (adviseHolder_) adviseHolder_->SendOnClose();
-    return S_OK;
+    return enterCom(
+        "IOleObject::Close",
+        [&] {
+            deactivateInPlace();
+            if ((saveOption == OLECLOSE_SAVEIFDIRTY || saveOption == OLECLOSE_PROMPTSAVE) && container_.dirty() &&
+                container_.site())
+                container_.site()->SaveObject();
+            if (adviseHolder_) adviseHolder_->SendOnClose();
+        },
+        [&] { return std::to_string(saveOption); });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::SetMoniker(DWORD, IMoniker*) {
+    return enterCom("IOleObject::SetMoniker", [] { return E_NOTIMPL; });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::GetMoniker(DWORD, DWORD, IMoniker** moniker) {
+    return enterCom("IOleObject::GetMoniker", [&]() -> HRESULT {
+        if (moniker) *moniker = nullptr;
+        return E_NOTIMPL;
+    });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::InitFromData(IDataObject*, BOOL, DWORD) {
+    return enterCom("IOleObject::InitFromData", [] { return E_NOTIMPL; });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::GetClipboardData(DWORD, IDataObject** data) {
+    return enterCom("IOleObject::GetClipboardData", [&]() -> HRESULT {
+        if (data) *data = nullptr;
+        return E_NOTIMPL;
+    });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::Update() {
+    return enterCom("IOleObject::Update", [] { return S_OK; });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::IsUpToDate() {
+    return enterCom("IOleObject::IsUpToDate", [] { return S_OK; });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::GetUserType(DWORD, LPOLESTR* name) {
+    return enterCom("IOleObject::GetUserType", [&]() -> HRESULT {
+        if (!name) return E_POINTER;
+        *name = nullptr;
+        // The container reads the class's name from the registry.
+        return OLE_S_USEREG;
+    });
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::Advise(IAdviseSink* sink, DWORD* cookie) {
-    if (!sink || !cookie) return E_POINTER;
-    if (!adviseHolder_) {
-        const HRESULT hr = CreateOleAdviseHolder(adviseHolder_.put());
-        if (FAILED(hr)) return hr;
-    }
-    return adviseHolder_->Advise(sink, cookie);
+    return enterCom("IOleObject::Advise", [&]() -> HRESULT {
+        if (!cookie) return E_POINTER;
+        *cookie = 0;
+        if (!sink) return E_POINTER;
+        if (!adviseHolder_) {
+            const HRESULT hr = CreateOleAdviseHolder(adviseHolder_.put());
+            if (FAILED(hr)) return hr;
+        }
+        return adviseHolder_->Advise(sink, cookie);
+    });
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::Unadvise(DWORD cookie) {
-    if (!adviseHolder_) return OLE_E_NOCONNECTION;
-    return adviseHolder_->Unadvise(cookie);
+    return enterCom("IOleObject::Unadvise", [&]() -> HRESULT {
+        if (!adviseHolder_) return OLE_E_NOCONNECTION;
+        return adviseHolder_->Unadvise(cookie);
+    });
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::EnumAdvise(IEnumSTATDATA** advises) {
-    if (!advises) return E_POINTER;
-    *advises = nullptr;
-    if (!adviseHolder_) return S_OK;
-    return adviseHolder_->EnumAdvise(advises);
+    return enterCom("IOleObject::EnumAdvise", [&]() -> HRESULT {
+        if (!advises) return E_POINTER;
+        *advises = nullptr;
+        if (!adviseHolder_) return S_OK;
+        return adviseHolder_->EnumAdvise(advises);
+    });
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::GetMiscStatus(DWORD, DWORD* status) {
-    if (!status) return E_POINTER;
-    *status = miscStatus();
-    return S_OK;
+    return enterCom("IOleObject::GetMiscStatus", [&]() -> HRESULT {
+        if (!status) return E_POINTER;
+        *status = miscStatus();
+        return S_OK;
+    });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::SetColorScheme(LOGPALETTE*) {
+    return enterCom("IOleObject::SetColorScheme", [] { return E_NOTIMPL; });
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::GetUserClassID(CLSID* clsid) {
-    if (!clsid) return E_POINTER;
-    *clsid = identity().clsid;
-    return S_OK;
+    return enterCom("IOleObject::GetUserClassID", [&]() -> HRESULT {
+        if (!clsid) return E_POINTER;
+        *clsid = identity().clsid;
+        return S_OK;
+    });
 }
 
 // --- Verbs -------------------------------------------------------------------------
 
 HRESULT STDMETHODCALLTYPE Embedding::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND, LPCRECT) {
-    if (!site) site = container_.site();
-    switch (verb) {
-        case OLEIVERB_PRIMARY:
-        case OLEIVERB_SHOW:
-        case OLEIVERB_INPLACEACTIVATE: return activateInPlace(site, false);
-        case OLEIVERB_UIACTIVATE: return activateInPlace(site, true);
-        case OLEIVERB_HIDE:
-            UIDeactivate();
-            if (window_) ShowWindow(window_, SW_HIDE);
-            return S_OK;
-        case OLEIVERB_DISCARDUNDOSTATE: return S_OK;
-        default:
-            // OLEIVERB_PROPERTIES among them: there are no property pages.
-            return verb < 0 ? E_NOTIMPL : OLEOBJ_S_INVALIDVERB;
-    }
+    return enterCom(
+        "IOleObject::DoVerb",
+        [&]() -> HRESULT {
+            if (!site) site = container_.site();
+            switch (verb) {
+                case OLEIVERB_PRIMARY:
+                case OLEIVERB_SHOW:
+                case OLEIVERB_INPLACEACTIVATE: return activateInPlace(site, false);
+                case OLEIVERB_UIACTIVATE: return activateInPlace(site, true);
+                case OLEIVERB_HIDE:
+                    deactivateUI();
+                    if (window_) ShowWindow(window_, SW_HIDE);
+                    return S_OK;
+                case OLEIVERB_DISCARDUNDOSTATE: return S_OK;
+                default:
+                    // OLEIVERB_PROPERTIES among them: there are no property pages.
+                    return verb < 0 ? E_NOTIMPL : OLEOBJ_S_INVALIDVERB;
+            }
+        },
+        [&] { return std::to_string(verb); });
 }
 
-HRESULT STDMETHODCALLTYPE Embedding::EnumVerbs(IEnumOLEVERB** verbs) {
-    if (!verbs) return E_POINTER;
-    *verbs = new (std::nothrow) VerbEnumerator();
-    return *verbs ? S_OK : E_OUTOFMEMORY;
+HRESULT STDMETHODCALLTYPE Embedding::EnumVerbs(IEnumOLEVERB** out) {
+    return enterCom("IOleObject::EnumVerbs", [&]() -> HRESULT {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        *out = VerbEnumerator::create(verbs());
+        return S_OK;
+    });
 }
 
 // --- IOleControl ---------------------------------------------------------------------
 
 HRESULT STDMETHODCALLTYPE Embedding::GetControlInfo(CONTROLINFO* info) {
-    if (!info) return E_POINTER;
-    // No mnemonics: the control takes no keyboard input of its own.
-    info->cb = sizeof(CONTROLINFO);
-    info->hAccel = nullptr;
-    info->cAccel = 0;
-    info->dwFlags = 0;
-    return S_OK;
+    return enterCom("IOleControl::GetControlInfo", [&]() -> HRESULT {
+        if (!info) return E_POINTER;
+        // No mnemonics: the control takes no keyboard input of its own.
+        info->cb = sizeof(CONTROLINFO);
+        info->hAccel = nullptr;
+        info->cAccel = 0;
+        info->dwFlags = 0;
+        return S_OK;
+    });
 }
 
-HRESULT STDMETHODCALLTYPE Embedding::OnAmbientPropertyChange(DISPID) {
+HRESULT STDMETHODCALLTYPE Embedding::OnMnemonic(MSG*) {
+    return enterCom("IOleControl::OnMnemonic", [] { return E_NOTIMPL; });
+}
+
+HRESULT STDMETHODCALLTYPE Embedding::OnAmbientPropertyChange(DISPID id) {
     // The user mode (DISPID_AMBIENT_USERMODE, or DISPID_UNKNOWN for "any") is
     // the one ambient the control follows, and the core asks the container
     // for it on every put: a switch between design and run mode governs the
     // next put with nothing to refresh here. The face is the same in both.
-    return S_OK;
+    return enterCom(
+        "IOleControl::OnAmbientPropertyChange", [] { return S_OK; }, [&] { return std::to_string(id); });
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::FreezeEvents(BOOL freeze) {
-    if (freeze)
-        ++eventFreezes_;
-    else if (eventFreezes_ > 0)
-        --eventFreezes_;
-    return S_OK;
+    return enterCom(
+        "IOleControl::FreezeEvents",
+        [&] {
+            if (freeze)
+                ++eventFreezes_;
+            else if (eventFreezes_ > 0)
+                --eventFreezes_;
+        },
+        [&] { return std::to_string(freeze); });
 }
 
 }  // namespace tavrix::component

@@ -6,7 +6,7 @@
 #include <olectl.h>
 
 #include "base/picture.h"
-#include "windows/com_ref.h"
+#include "windows/owned.h"
 
 namespace tavrix::component {
 

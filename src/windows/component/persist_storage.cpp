@@ -4,6 +4,7 @@
 // same saved rows.
 #include "windows/component/component_identity.h"
 #include "windows/component/embedding.h"
+#include "windows/component/error_info.h"
 
 namespace tavrix::component {
 
@@ -19,55 +20,70 @@ ComRef<IPersistStreamInit> streamForm(IUnknown& object) {
 
 }  // namespace
 
-HRESULT STDMETHODCALLTYPE Embedding::GetClassID(CLSID* clsid) { return GetUserClassID(clsid); }
+HRESULT STDMETHODCALLTYPE Embedding::GetClassID(CLSID* clsid) {
+    return enterCom("IPersistStorage::GetClassID", [&]() -> HRESULT {
+        if (!clsid) return E_POINTER;
+        *clsid = identity().clsid;
+        return S_OK;
+    });
+}
 
-HRESULT STDMETHODCALLTYPE Embedding::IsDirty() { return container_.dirty() ? S_OK : S_FALSE; }
+HRESULT STDMETHODCALLTYPE Embedding::IsDirty() {
+    return enterCom("IPersistStorage::IsDirty", [&] { return container_.dirty() ? S_OK : S_FALSE; });
+}
 
 HRESULT STDMETHODCALLTYPE Embedding::InitNew(IStorage* storage) {
-    if (!storage) return E_POINTER;
-    if (storage_) return CO_E_ALREADYINITIALIZED;
-    const ComRef<IPersistStreamInit> form = streamForm(outer_);
-    const HRESULT hr = form ? form->InitNew() : E_NOINTERFACE;
-    if (SUCCEEDED(hr)) storage_ = ComRef<IStorage>::share(storage);
-    return hr;
+    return enterCom("IPersistStorage::InitNew", [&]() -> HRESULT {
+        if (!storage) return E_POINTER;
+        if (storage_) return CO_E_ALREADYINITIALIZED;
+        const ComRef<IPersistStreamInit> form = streamForm(outer_);
+        const HRESULT hr = form ? form->InitNew() : E_NOINTERFACE;
+        if (SUCCEEDED(hr)) storage_ = ComRef<IStorage>::share(storage);
+        return hr;
+    });
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::Load(IStorage* storage) {
-    if (!storage) return E_POINTER;
-    if (storage_) return CO_E_ALREADYINITIALIZED;
-    ComRef<IStream> stream;
-    HRESULT hr = storage->OpenStream(kContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put());
-    if (FAILED(hr)) return hr;
-    const ComRef<IPersistStreamInit> form = streamForm(outer_);
-    hr = form ? form->Load(stream.get()) : E_NOINTERFACE;
-    if (SUCCEEDED(hr)) storage_ = ComRef<IStorage>::share(storage);
-    return hr;
+    return enterCom("IPersistStorage::Load", [&]() -> HRESULT {
+        if (!storage) return E_POINTER;
+        if (storage_) return CO_E_ALREADYINITIALIZED;
+        ComRef<IStream> stream;
+        HRESULT hr =
+            storage->OpenStream(kContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put());
+        if (FAILED(hr)) return hr;
+        const ComRef<IPersistStreamInit> form = streamForm(outer_);
+        hr = form ? form->Load(stream.get()) : E_NOINTERFACE;
+        if (SUCCEEDED(hr)) storage_ = ComRef<IStorage>::share(storage);
+        return hr;
+    });
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::Save(IStorage* storage, BOOL) {
-    if (!storage) return E_POINTER;
-    HRESULT hr = WriteClassStg(storage, identity().clsid);
-    if (FAILED(hr)) return hr;
-    ComRef<IStream> stream;
-    hr = storage->CreateStream(kContentsStream, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
-    if (FAILED(hr)) return hr;
-    const ComRef<IPersistStreamInit> form = streamForm(outer_);
-    if (!form) return E_NOINTERFACE;
-    // Written, the control is no longer changed against what was saved.
-    hr = form->Save(stream.get(), TRUE);
-    // Between Save and SaveCompleted the container may hand over another
-    // storage; the one held stays until then.
-    return hr;
+    return enterCom("IPersistStorage::Save", [&]() -> HRESULT {
+        if (!storage) return E_POINTER;
+        HRESULT hr = WriteClassStg(storage, identity().clsid);
+        if (FAILED(hr)) return hr;
+        ComRef<IStream> stream;
+        hr = storage->CreateStream(kContentsStream, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                   stream.put());
+        if (FAILED(hr)) return hr;
+        const ComRef<IPersistStreamInit> form = streamForm(outer_);
+        if (!form) return E_NOINTERFACE;
+        // Written, the control is no longer changed against what was saved.
+        // Between Save and SaveCompleted the container may hand over another
+        // storage; the one held stays until then.
+        return form->Save(stream.get(), TRUE);
+    });
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::SaveCompleted(IStorage* storage) {
-    if (storage) storage_ = ComRef<IStorage>::share(storage);
-    return S_OK;
+    return enterCom("IPersistStorage::SaveCompleted", [&] {
+        if (storage) storage_ = ComRef<IStorage>::share(storage);
+    });
 }
 
 HRESULT STDMETHODCALLTYPE Embedding::HandsOffStorage() {
-    storage_ = {};
-    return S_OK;
+    return enterCom("IPersistStorage::HandsOffStorage", [&] { storage_ = {}; });
 }
 
 }  // namespace tavrix::component

@@ -11,24 +11,15 @@ namespace tavrix::component {
 
 Variant ComPropertyBag::readProperty(const Text& key, const Variant& defaultValue) {
     const std::wstring name(key.begin(), key.end());
-    VARIANT value;
-    VariantInit(&value);
-    if (FAILED(bag_.Read(name.c_str(), &value, log_))) return defaultValue;
-    struct Clear {
-        VARIANT* v;
-        ~Clear() { VariantClear(v); }
-    } clear{&value};
-    return fromVariant(value);
+    windows_platform::OwnedVariant value;
+    if (FAILED(bag_.Read(name.c_str(), value.get(), log_))) return defaultValue;
+    return fromVariant(*value.get());
 }
 
 void ComPropertyBag::writeProperty(const Text& key, const Variant& value, const Variant&) {
     const std::wstring name(key.begin(), key.end());
-    VARIANT v;
-    VariantInit(&v);
-    toVariant(value, &v);
-    const HRESULT hr = bag_.Write(name.c_str(), &v);
-    VariantClear(&v);
-    if (FAILED(hr)) raise(err::PathFileAccessError);
+    windows_platform::OwnedVariant v = variantOf(value);
+    if (FAILED(bag_.Write(name.c_str(), v.get()))) raise(err::PathFileAccessError);
 }
 
 namespace {

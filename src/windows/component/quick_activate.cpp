@@ -6,6 +6,7 @@
 
 #include "windows/component/component_identity.h"
 #include "windows/component/embedding.h"
+#include "windows/component/error_info.h"
 #include "windows/component/tavrix_object.h"
 
 namespace tavrix::component {
@@ -25,32 +26,50 @@ HRESULT connect(IUnknown& object, REFIID iid, IUnknown* sink, DWORD* cookie) {
 }  // namespace
 
 HRESULT STDMETHODCALLTYPE Embedding::QuickActivate(QACONTAINER* container, QACONTROL* control) {
-    if (!container || !control) return E_POINTER;
-    // The fields used here lead every version of the structure.
-    if (container->cbSize < offsetof(QACONTAINER, dwAmbientFlags) + sizeof(container->dwAmbientFlags) ||
-        control->cbSize < sizeof(QACONTROL))
-        return E_INVALIDARG;
-    // A container that does not answer the ambient UserMode through its
-    // site's IDispatch has told it here.
-    container_.setUserModeWithoutAmbients((container->dwAmbientFlags & QACONTAINER_USERMODE) != 0);
-    SetClientSite(container->pClientSite);
-    if (container->pAdviseSink) SetAdvise(DVASPECT_CONTENT, 0, container->pAdviseSink);
-    control->dwEventCookie = 0;
-    control->dwPropNotifyCookie = 0;
-    if (container->pUnkEventSink)
-        connect(outer_, identity().eventInterface, container->pUnkEventSink, &control->dwEventCookie);
-    if (container->pPropertyNotifySink)
-        connect(outer_, IID_IPropertyNotifySink, container->pPropertyNotifySink, &control->dwPropNotifyCookie);
-    control->dwMiscStatus = miscStatus();
-    control->dwViewStatus = VIEWSTATUS_OPAQUE;
-    control->dwPointerActivationPolicy = 0;
-    return S_OK;
+    return enterCom("IQuickActivate::QuickActivate", [&]() -> HRESULT {
+        if (!container || !control) return E_POINTER;
+        // The fields used here lead every version of the structure.
+        if (container->cbSize < offsetof(QACONTAINER, dwAmbientFlags) + sizeof(container->dwAmbientFlags) ||
+            control->cbSize < sizeof(QACONTROL))
+            return E_INVALIDARG;
+        control->dwMiscStatus = 0;
+        control->dwViewStatus = 0;
+        control->dwEventCookie = 0;
+        control->dwPropNotifyCookie = 0;
+        control->dwPointerActivationPolicy = 0;
+        // A container that does not answer the ambient UserMode through its
+        // site's IDispatch has told it here.
+        container_.setUserModeWithoutAmbients((container->dwAmbientFlags & QACONTAINER_USERMODE) != 0);
+        container_.setSite(container->pClientSite);
+        if (container->pAdviseSink) {
+            viewSink_ = ComRef<IAdviseSink>::share(container->pAdviseSink);
+            viewAspects_ = DVASPECT_CONTENT;
+            viewFlags_ = 0;
+        }
+        if (container->pUnkEventSink)
+            connect(outer_, identity().eventInterface, container->pUnkEventSink, &control->dwEventCookie);
+        if (container->pPropertyNotifySink)
+            connect(outer_, IID_IPropertyNotifySink, container->pPropertyNotifySink, &control->dwPropNotifyCookie);
+        control->dwMiscStatus = miscStatus();
+        control->dwViewStatus = VIEWSTATUS_OPAQUE;
+        return S_OK;
+    });
 }
 
-HRESULT STDMETHODCALLTYPE Embedding::SetContentExtent(LPSIZEL size) { return SetExtent(DVASPECT_CONTENT, size); }
+HRESULT STDMETHODCALLTYPE Embedding::SetContentExtent(LPSIZEL size) {
+    return enterCom("IQuickActivate::SetContentExtent", [&]() -> HRESULT {
+        if (!size) return E_POINTER;
+        requestSize(*size);
+        return S_OK;
+    });
+}
 
 HRESULT STDMETHODCALLTYPE Embedding::GetContentExtent(LPSIZEL size) {
-    return GetExtent(DVASPECT_CONTENT, static_cast<SIZEL*>(size));
+    return enterCom("IQuickActivate::GetContentExtent", [&]() -> HRESULT {
+        if (!size) return E_POINTER;
+        *size = extent();
+        return S_OK;
+    });
 }
 
 }  // namespace tavrix::component

@@ -17,10 +17,12 @@ struct RegistryValue {
 
 // The values of the class and its program identifier, for the component at path.
 std::vector<RegistryValue> classRegistration(const std::wstring& path);
-// The trees that classRegistration writes, removed whole.
-std::vector<std::wstring> registeredTrees();
 
 HRESULT registerComponent(Scope scope);
+// Removes what this file's registration wrote, and only that: keys that
+// point at another file, or that another registration still needs (the
+// other build's, in the other registry view of a 64-bit system), stay. A
+// component that is not registered has nothing to remove.
 HRESULT unregisterComponent(Scope scope);
 
 }  // namespace tavrix::component

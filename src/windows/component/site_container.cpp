@@ -10,14 +10,12 @@ bool SiteContainer::userMode() {
     const ComRef<IDispatch> ambient = site_.query<IDispatch>(IID_IDispatch);
     if (!ambient) return runTimeWithoutAmbients_;
     DISPPARAMS none{nullptr, nullptr, 0, 0};
-    VARIANT result;
-    VariantInit(&result);
+    windows_platform::OwnedVariant result;
     const HRESULT hr = ambient->Invoke(DISPID_AMBIENT_USERMODE, IID_NULL, LOCALE_USER_DEFAULT,
-                                       DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr);
+                                       DISPATCH_PROPERTYGET, &none, result.get(), nullptr, nullptr);
     bool runTime = runTimeWithoutAmbients_;
-    if (SUCCEEDED(hr) && SUCCEEDED(VariantChangeType(&result, &result, 0, VT_BOOL)))
-        runTime = result.boolVal != VARIANT_FALSE;
-    VariantClear(&result);
+    if (SUCCEEDED(hr) && SUCCEEDED(VariantChangeType(result.get(), result.get(), 0, VT_BOOL)))
+        runTime = result->boolVal != VARIANT_FALSE;
     return runTime;
 }
 

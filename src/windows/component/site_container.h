@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/container.h"
-#include "windows/com_ref.h"
+#include "windows/owned.h"
 #include "windows/component/connection_point.h"
 
 namespace tavrix::component {

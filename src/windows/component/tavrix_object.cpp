@@ -4,12 +4,14 @@
 #include <olectl.h>
 
 #include <new>
+#include <string>
 
 #include "control/design_look.h"
 #include "windows/component/component_identity.h"
+#include "windows/component/enumerator.h"
 #include "windows/component/error_info.h"
-#include "windows/component/module.h"
 #include "windows/component/variant_conversion.h"
+#include "windows/windows_platform.h"
 
 namespace tavrix::component {
 
@@ -18,22 +20,50 @@ DWORD miscStatus() {
            OLEMISC_CANTLINKINSIDE | OLEMISC_RECOMPOSEONRESIZE;
 }
 
-HRESULT TavrixObject::create(REFIID iid, void** object) {
-    TavrixObject* created = nullptr;
-    try {
-        created = new TavrixObject();
-    } catch (const RuntimeError& e) {
-        return reportError(e);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+namespace {
+
+class SystemPlatform final : public ObjectPlatform {
+public:
+    Platform& platform() override { return windows_.platform(); }
+
+private:
+    windows_platform::WindowsPlatform windows_;
+};
+
+// "Artist (get)" for the trace of Invoke.
+std::string memberText(const TavrixDispatch& members, DISPID id, WORD flags) {
+    const Member* m = members.member(id, flags);
+    if (!m) return "dispid " + std::to_string(id);
+    const char* kind = "method";
+    switch (m->kind) {
+        case MemberKind::Method: break;
+        case MemberKind::PropertyGet: kind = "get"; break;
+        case MemberKind::PropertyPut: kind = "put"; break;
+        case MemberKind::PropertyPutRef: kind = "putref"; break;
     }
-    const HRESULT hr = created->QueryInterface(iid, object);
-    created->Release();
-    return hr;
+    return std::string(m->name) + " (" + kind + ")";
 }
 
-TavrixObject::TavrixObject()
-    : control_(platform_.platform()),
+// An argument the caller left out, as automation marks one for an optional
+// parameter; the members have none.
+bool isMissing(const VARIANTARG& arg) { return arg.vt == VT_ERROR && arg.scode == DISP_E_PARAMNOTFOUND; }
+
+}  // namespace
+
+HRESULT TavrixObject::create(REFIID iid, void** object) {
+    return create(iid, object, std::make_unique<SystemPlatform>());
+}
+
+HRESULT TavrixObject::create(REFIID iid, void** object, std::unique_ptr<ObjectPlatform> platform) {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    const ComRef<IDispatch> created = ComRef<IDispatch>::adopt(new TavrixObject(std::move(platform)));
+    return created->QueryInterface(iid, object);
+}
+
+TavrixObject::TavrixObject(std::unique_ptr<ObjectPlatform> platform)
+    : platform_(std::move(platform)),
+      control_(platform_->platform()),
       dispatch_(control_),
       events_(*this, identity().eventInterface),
       notifySinks_(*this, IID_IPropertyNotifySink),
@@ -45,21 +75,8 @@ TavrixObject::TavrixObject()
     container_.setHeight(kControlSizeTwips);
     control_.setContainer(&container_);
     control_.InitProperties();
-    events_.connected = [this](IUnknown* sink, DWORD cookie) {
-        auto client = std::make_unique<EventGate>(
-            std::make_unique<DispatchClient>(ComRef<IDispatch>::share(static_cast<IDispatch*>(sink))),
-            embedding_.eventFreezes());
-        dispatch_.advise(*client);
-        eventClients_[cookie] = std::move(client);
-    };
-    events_.disconnected = [this](DWORD cookie) {
-        const auto found = eventClients_.find(cookie);
-        if (found == eventClients_.end()) return;
-        dispatch_.unadvise(*found->second);
-        eventClients_.erase(found);
-    };
-    // Last, so that a constructor that fails holds no reference.
-    addModuleReference();
+    events_.connected = [this](IUnknown* sink, DWORD cookie) { connectEvents(sink, cookie); };
+    events_.disconnected = [this](DWORD cookie) { disconnectEvents(cookie); };
 }
 
 TavrixObject::~TavrixObject() {
@@ -70,218 +87,276 @@ TavrixObject::~TavrixObject() {
     events_.disconnectAll();
     notifySinks_.disconnectAll();
     control_.setContainer(nullptr);
-    releaseModuleReference();
+}
+
+void TavrixObject::connectEvents(IUnknown* sink, DWORD cookie) {
+    auto client = std::make_unique<EventGate>(
+        std::make_unique<DispatchClient>(ComRef<IDispatch>::share(static_cast<IDispatch*>(sink))),
+        embedding_.eventFreezes());
+    EventGate& gate = *client;
+    const auto [entry, inserted] = eventClients_.emplace(cookie, std::move(client));
+    try {
+        dispatch_.advise(gate);
+    } catch (...) {
+        eventClients_.erase(entry);
+        throw;
+    }
+}
+
+void TavrixObject::disconnectEvents(DWORD cookie) noexcept {
+    const auto found = eventClients_.find(cookie);
+    if (found == eventClients_.end()) return;
+    dispatch_.unadvise(*found->second);
+    eventClients_.erase(found);
 }
 
 // --- IUnknown --------------------------------------------------------------
 
 HRESULT STDMETHODCALLTYPE TavrixObject::QueryInterface(REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch))
-        *object = static_cast<IDispatch*>(this);
-    else if (IsEqualIID(iid, identity().dualInterface))
-        *object = &dual_;
-    else if (IsEqualIID(iid, IID_IConnectionPointContainer))
-        *object = static_cast<IConnectionPointContainer*>(this);
-    else if (IsEqualIID(iid, IID_IProvideClassInfo) || IsEqualIID(iid, IID_IProvideClassInfo2))
-        *object = static_cast<IProvideClassInfo2*>(this);
-    else if (IsEqualIID(iid, IID_ISupportErrorInfo))
-        *object = static_cast<ISupportErrorInfo*>(this);
-    else if (IsEqualIID(iid, IID_IPersistPropertyBag))
-        *object = static_cast<IPersistPropertyBag*>(this);
-    // IPersistStreamInit begins as IPersistStream does, which begins as IPersist.
-    else if (IsEqualIID(iid, IID_IPersistStreamInit) || IsEqualIID(iid, IID_IPersistStream) ||
-             IsEqualIID(iid, IID_IPersist))
-        *object = static_cast<IPersistStreamInit*>(this);
-    else
-        *object = embedding_.face(iid);
-    if (!*object) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+    return enterCom(
+        "IUnknown::QueryInterface",
+        [&]() -> HRESULT {
+            if (!object) return E_POINTER;
+            *object = nullptr;
+            void* face = nullptr;
+            if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch))
+                face = static_cast<IDispatch*>(this);
+            else if (IsEqualIID(iid, identity().dualInterface))
+                face = &dual_;
+            else if (IsEqualIID(iid, IID_IConnectionPointContainer))
+                face = static_cast<IConnectionPointContainer*>(this);
+            else if (IsEqualIID(iid, IID_IProvideClassInfo) || IsEqualIID(iid, IID_IProvideClassInfo2))
+                face = static_cast<IProvideClassInfo2*>(this);
+            else if (IsEqualIID(iid, IID_ISupportErrorInfo))
+                face = static_cast<ISupportErrorInfo*>(this);
+            else if (IsEqualIID(iid, IID_IPersistPropertyBag))
+                face = static_cast<IPersistPropertyBag*>(this);
+            // IPersistStreamInit begins as IPersistStream does, which begins as IPersist.
+            else if (IsEqualIID(iid, IID_IPersistStreamInit) || IsEqualIID(iid, IID_IPersistStream) ||
+                     IsEqualIID(iid, IID_IPersist))
+                face = static_cast<IPersistStreamInit*>(this);
+            else
+                face = embedding_.face(iid);
+            if (!face) return E_NOINTERFACE;
+            AddRef();
+            *object = face;
+            return S_OK;
+        },
+        [&] { return interfaceText(iid); });
 }
 
-ULONG STDMETHODCALLTYPE TavrixObject::AddRef() { return InterlockedIncrement(&references_); }
+ULONG STDMETHODCALLTYPE TavrixObject::AddRef() {
+    return windows_platform::tracedCount("IUnknown::AddRef", ++references_);
+}
 
 ULONG STDMETHODCALLTYPE TavrixObject::Release() {
-    const ULONG left = InterlockedDecrement(&references_);
+    const ULONG left = --references_;
     if (left == 0) delete this;
-    return left;
+    return windows_platform::tracedCount("IUnknown::Release", left);
 }
 
 // --- IDispatch -------------------------------------------------------------
 
-HRESULT TavrixObject::typeLibrary(ITypeLib** library) {
-    if (!typeLibrary_) {
-        const HRESULT hr = LoadTypeLibEx(modulePath().c_str(), REGKIND_NONE, typeLibrary_.put());
-        if (FAILED(hr)) return hr;
-    }
-    *library = ComRef<ITypeLib>(typeLibrary_).detach();
-    return S_OK;
-}
-
 HRESULT STDMETHODCALLTYPE TavrixObject::GetTypeInfoCount(UINT* count) {
-    if (!count) return E_POINTER;
-    *count = 1;
-    return S_OK;
+    return enterCom("IDispatch::GetTypeInfoCount", [&]() -> HRESULT {
+        if (!count) return E_POINTER;
+        *count = 1;
+        return S_OK;
+    });
 }
 
 HRESULT STDMETHODCALLTYPE TavrixObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
-    if (!info) return E_POINTER;
-    *info = nullptr;
-    if (index != 0) return DISP_E_BADINDEX;
-    ComRef<ITypeLib> library;
-    const HRESULT hr = typeLibrary(library.put());
-    if (FAILED(hr)) return hr;
-    return library->GetTypeInfoOfGuid(identity().dualInterface, info);
+    return enterCom("IDispatch::GetTypeInfo", [&]() -> HRESULT {
+        if (!info) return E_POINTER;
+        *info = nullptr;
+        if (index != 0) return DISP_E_BADINDEX;
+        ComRef<ITypeLib> library;
+        const HRESULT hr = typeLibrary(library);
+        if (FAILED(hr)) return hr;
+        return library->GetTypeInfoOfGuid(identity().dualInterface, info);
+    });
 }
 
 HRESULT STDMETHODCALLTYPE TavrixObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
-    if (!names || !ids) return E_POINTER;
-    if (count == 0) return S_OK;
-    // Arguments are never named, so a name past the member's is unknown.
-    HRESULT hr = S_OK;
-    for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    const std::optional<DispId> id =
-        names[0] ? dispatch_.idOfName(std::u16string_view(reinterpret_cast<const char16_t*>(names[0])))
-                 : std::nullopt;
-    if (id)
-        ids[0] = *id;
-    else
-        hr = DISP_E_UNKNOWNNAME;
-    if (count > 1) hr = DISP_E_UNKNOWNNAME;
-    return hr;
+    return enterCom(
+        "IDispatch::GetIDsOfNames",
+        [&]() -> HRESULT {
+            if (!ids) return E_POINTER;
+            for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+            if (count == 0) return S_OK;
+            if (!names) return E_POINTER;
+            // Arguments are never named, so a name past the member's is unknown.
+            const std::optional<DispId> id =
+                names[0] ? dispatch_.idOfName(std::u16string_view(reinterpret_cast<const char16_t*>(names[0])))
+                         : std::nullopt;
+            if (id) ids[0] = *id;
+            return id && count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+        },
+        [&] {
+            if (count == 0 || !names || !names[0]) return std::string();
+            const std::wstring name(names[0]);
+            return std::string(name.begin(), name.end());
+        });
 }
 
 HRESULT STDMETHODCALLTYPE TavrixObject::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params,
                                                VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) {
-    if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-    if (!params) return E_INVALIDARG;
-    // An event handler may drop the caller's last reference while Read runs.
-    const ComRef<IDispatch> keepAlive = ComRef<IDispatch>::share(this);
-    const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
-    if (params->cNamedArgs > 0 &&
-        !(put && params->cNamedArgs == 1 && params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT))
-        return DISP_E_NONAMEDARGS;
-    try {
-        unsigned failed = 0;
-        std::optional<CallArguments> args;
-        try {
-            args.emplace(*params, failed);
-        } catch (const RuntimeError& e) {
-            if (argError) *argError = failed;
-            return e.number() == err::Overflow ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
-        }
-        const DispatchResult r = dispatch_.invoke(id, flags, args->args());
-        args->writeBack();
-        switch (r.status) {
-            case DispatchStatus::Ok:
-                if (result) {
-                    VariantInit(result);
-                    toVariant(r.value, result);
+    return enterInvoke(
+        "IDispatch::Invoke", excepInfo,
+        [&]() -> HRESULT {
+            if (result) VariantInit(result);
+            if (excepInfo) *excepInfo = EXCEPINFO{};
+            if (argError) *argError = 0;
+            if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+            if (!params || (params->cArgs > 0 && !params->rgvarg)) return E_INVALIDARG;
+            // An event handler may drop the caller's last reference while Read runs.
+            const ComRef<IDispatch> keepAlive = ComRef<IDispatch>::share(this);
+            const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+            if (params->cNamedArgs > 0 &&
+                !(put && params->cNamedArgs == 1 && params->rgdispidNamedArgs &&
+                  params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT))
+                return DISP_E_NONAMEDARGS;
+            for (UINT i = 0; i < params->cArgs; ++i)
+                if (isMissing(params->rgvarg[i])) {
+                    if (argError) *argError = i;
+                    return dispatch_.member(id, flags) ? DISP_E_PARAMNOTOPTIONAL : DISP_E_MEMBERNOTFOUND;
                 }
-                clearError();
-                return S_OK;
-            case DispatchStatus::UnknownName:
-            case DispatchStatus::MemberNotFound: return DISP_E_MEMBERNOTFOUND;
-            case DispatchStatus::BadParamCount: return DISP_E_BADPARAMCOUNT;
-            case DispatchStatus::TypeMismatch:
-                if (argError) *argError = params->cArgs > 0 ? params->cArgs - 1 : 0;
-                return DISP_E_TYPEMISMATCH;
-            case DispatchStatus::Overflow:
-                if (argError) *argError = params->cArgs > 0 ? params->cArgs - 1 : 0;
-                return DISP_E_OVERFLOW;
-            case DispatchStatus::Exception:
-                reportError(r.error ? *r.error : RuntimeError(err::InvalidProcedureCall), excepInfo);
-                return DISP_E_EXCEPTION;
-        }
-        return E_UNEXPECTED;
-    } catch (const RuntimeError& e) {
-        reportError(e, excepInfo);
-        return DISP_E_EXCEPTION;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+            unsigned failed = 0;
+            std::optional<CallArguments> args;
+            try {
+                args.emplace(*params, failed);
+            } catch (const RuntimeError& e) {
+                if (argError) *argError = failed;
+                return e.number() == err::Overflow ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
+            }
+            const DispatchResult r = dispatch_.invoke(id, flags, args->args());
+            args->writeBack();
+            switch (r.status) {
+                case DispatchStatus::Ok:
+                    if (result) toVariant(r.value, result);
+                    clearError();
+                    return S_OK;
+                case DispatchStatus::UnknownName:
+                case DispatchStatus::MemberNotFound: return DISP_E_MEMBERNOTFOUND;
+                case DispatchStatus::BadParamCount: return DISP_E_BADPARAMCOUNT;
+                case DispatchStatus::TypeMismatch:
+                    if (argError) *argError = params->cArgs > 0 ? params->cArgs - 1 : 0;
+                    return DISP_E_TYPEMISMATCH;
+                case DispatchStatus::Overflow:
+                    if (argError) *argError = params->cArgs > 0 ? params->cArgs - 1 : 0;
+                    return DISP_E_OVERFLOW;
+                case DispatchStatus::Exception:
+                    reportError(r.error ? *r.error : RuntimeError(err::InvalidProcedureCall), excepInfo);
+                    return DISP_E_EXCEPTION;
+            }
+            return E_UNEXPECTED;
+        },
+        [&] { return memberText(dispatch_, id, flags); });
 }
 
 // --- Connection points ------------------------------------------------------
 
 HRESULT STDMETHODCALLTYPE TavrixObject::EnumConnectionPoints(IEnumConnectionPoints** points) {
-    return enumerateConnectionPoints({&events_, &notifySinks_}, points);
+    return enterCom("IConnectionPointContainer::EnumConnectionPoints", [&]() -> HRESULT {
+        if (!points) return E_POINTER;
+        *points = nullptr;
+        std::vector<ConnectionPointsEnumerator::Kept> items;
+        items.push_back(ComRef<IConnectionPoint>::share(&events_));
+        items.push_back(ComRef<IConnectionPoint>::share(&notifySinks_));
+        *points = ConnectionPointsEnumerator::create(std::move(items));
+        return S_OK;
+    });
 }
 
 HRESULT STDMETHODCALLTYPE TavrixObject::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
-    if (!point) return E_POINTER;
-    *point = nullptr;
-    if (IsEqualIID(iid, events_.iid()))
-        *point = &events_;
-    else if (IsEqualIID(iid, notifySinks_.iid()))
-        *point = &notifySinks_;
-    else
-        return CONNECT_E_NOCONNECTION;
-    (*point)->AddRef();
-    return S_OK;
+    return enterCom(
+        "IConnectionPointContainer::FindConnectionPoint",
+        [&]() -> HRESULT {
+            if (!point) return E_POINTER;
+            *point = nullptr;
+            if (IsEqualIID(iid, events_.iid()))
+                *point = windows_platform::newReference<IConnectionPoint>(&events_);
+            else if (IsEqualIID(iid, notifySinks_.iid()))
+                *point = windows_platform::newReference<IConnectionPoint>(&notifySinks_);
+            else
+                return CONNECT_E_NOCONNECTION;
+            return S_OK;
+        },
+        [&] { return interfaceText(iid); });
 }
 
 // --- Class information and errors --------------------------------------------
 
 HRESULT STDMETHODCALLTYPE TavrixObject::GetClassInfo(ITypeInfo** info) {
-    if (!info) return E_POINTER;
-    *info = nullptr;
-    ComRef<ITypeLib> library;
-    const HRESULT hr = typeLibrary(library.put());
-    if (FAILED(hr)) return hr;
-    return library->GetTypeInfoOfGuid(identity().clsid, info);
+    return enterCom("IProvideClassInfo::GetClassInfo", [&]() -> HRESULT {
+        if (!info) return E_POINTER;
+        *info = nullptr;
+        ComRef<ITypeLib> library;
+        const HRESULT hr = typeLibrary(library);
+        if (FAILED(hr)) return hr;
+        return library->GetTypeInfoOfGuid(identity().clsid, info);
+    });
 }
 
 HRESULT STDMETHODCALLTYPE TavrixObject::GetGUID(DWORD kind, GUID* guid) {
-    if (!guid) return E_POINTER;
-    if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) {
+    return enterCom("IProvideClassInfo2::GetGUID", [&]() -> HRESULT {
+        if (!guid) return E_POINTER;
         *guid = GUID_NULL;
-        return E_INVALIDARG;
-    }
-    *guid = identity().eventInterface;
-    return S_OK;
+        if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) return E_INVALIDARG;
+        *guid = identity().eventInterface;
+        return S_OK;
+    });
 }
 
 HRESULT STDMETHODCALLTYPE TavrixObject::InterfaceSupportsErrorInfo(REFIID iid) {
-    return IsEqualIID(iid, identity().dualInterface) || IsEqualIID(iid, IID_IDispatch) ? S_OK : S_FALSE;
+    return enterCom(
+        "ISupportErrorInfo::InterfaceSupportsErrorInfo",
+        [&] {
+            return IsEqualIID(iid, identity().dualInterface) || IsEqualIID(iid, IID_IDispatch) ? S_OK : S_FALSE;
+        },
+        [&] { return interfaceText(iid); });
 }
 
 // --- Persistence ---------------------------------------------------------------
 
 HRESULT STDMETHODCALLTYPE TavrixObject::GetClassID(CLSID* clsid) {
-    if (!clsid) return E_POINTER;
-    *clsid = identity().clsid;
-    return S_OK;
+    return enterCom("IPersist::GetClassID", [&]() -> HRESULT {
+        if (!clsid) return E_POINTER;
+        *clsid = identity().clsid;
+        return S_OK;
+    });
 }
 
 HRESULT STDMETHODCALLTYPE TavrixObject::InitNew() {
-    return guardedCall([&] {
+    return enterCom("IPersistStreamInit::InitNew", [&] {
         control_.InitProperties();
         container_.setDirty(false);
     });
 }
 
 HRESULT STDMETHODCALLTYPE TavrixObject::Load(IPropertyBag* bag, IErrorLog* log) {
-    if (!bag) return E_POINTER;
-    return guardedCall([&] {
+    return enterCom("IPersistPropertyBag::Load", [&]() -> HRESULT {
+        if (!bag) return E_POINTER;
         ComPropertyBag properties(*bag, log);
         control_.ReadProperties(properties);
         container_.setDirty(false);
+        return S_OK;
     });
 }
 
 HRESULT STDMETHODCALLTYPE TavrixObject::Save(IPropertyBag* bag, BOOL clearDirty, BOOL) {
-    if (!bag) return E_POINTER;
-    return guardedCall([&] {
+    return enterCom("IPersistPropertyBag::Save", [&]() -> HRESULT {
+        if (!bag) return E_POINTER;
         ComPropertyBag properties(*bag, nullptr);
         control_.WriteProperties(properties);
         if (clearDirty) container_.setDirty(false);
+        return S_OK;
     });
 }
 
-HRESULT STDMETHODCALLTYPE TavrixObject::IsDirty() { return container_.dirty() ? S_OK : S_FALSE; }
+HRESULT STDMETHODCALLTYPE TavrixObject::IsDirty() {
+    return enterCom("IPersistStreamInit::IsDirty", [&] { return container_.dirty() ? S_OK : S_FALSE; });
+}
 
 StreamBag TavrixObject::savedForm() {
     StreamBag bag;
@@ -301,8 +376,8 @@ HRESULT readExactly(IStream& stream, void* buffer, ULONG size) {
 }  // namespace
 
 HRESULT STDMETHODCALLTYPE TavrixObject::Load(LPSTREAM stream) {
-    if (!stream) return E_POINTER;
-    return guardedCall([&]() -> HRESULT {
+    return enterCom("IPersistStreamInit::Load", [&]() -> HRESULT {
+        if (!stream) return E_POINTER;
         std::vector<std::uint8_t> bytes(StreamBag::kHeaderSize);
         HRESULT hr = readExactly(*stream, bytes.data(), static_cast<ULONG>(bytes.size()));
         if (FAILED(hr)) return hr;
@@ -318,8 +393,8 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Load(LPSTREAM stream) {
 }
 
 HRESULT STDMETHODCALLTYPE TavrixObject::Save(LPSTREAM stream, BOOL clearDirty) {
-    if (!stream) return E_POINTER;
-    return guardedCall([&]() -> HRESULT {
+    return enterCom("IPersistStreamInit::Save", [&]() -> HRESULT {
+        if (!stream) return E_POINTER;
         const std::vector<std::uint8_t> bytes = savedForm().serialised();
         ULONG written = 0;
         const HRESULT hr = stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
@@ -331,8 +406,12 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Save(LPSTREAM stream, BOOL clearDirty) {
 }
 
 HRESULT STDMETHODCALLTYPE TavrixObject::GetSizeMax(ULARGE_INTEGER* size) {
-    if (!size) return E_POINTER;
-    return guardedCall([&] { size->QuadPart = savedForm().serialised().size(); });
+    return enterCom("IPersistStreamInit::GetSizeMax", [&]() -> HRESULT {
+        if (!size) return E_POINTER;
+        size->QuadPart = 0;
+        size->QuadPart = savedForm().serialised().size();
+        return S_OK;
+    });
 }
 
 }  // namespace tavrix::component

@@ -10,24 +10,33 @@
 #include <ocidl.h>
 #include <oleidl.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 
 #include "automation/tavrix_dispatch.h"
 #include "control/tavrix.h"
-#include "windows/com_ref.h"
+#include "windows/owned.h"
 #include "windows/component/connection_point.h"
 #include "windows/component/dispatch_client.h"
 #include "windows/component/dual_interface.h"
 #include "windows/component/embedding.h"
 #include "windows/component/event_gate.h"
+#include "windows/component/module.h"
 #include "windows/component/persistence_bags.h"
 #include "windows/component/site_container.h"
-#include "windows/windows_platform.h"
 
 namespace tavrix::component {
 
 using windows_platform::ComRef;
+
+// What an object's control runs on, owned by the object: the Windows
+// platform, or the platform of a test.
+class ObjectPlatform {
+public:
+    virtual ~ObjectPlatform() = default;
+    virtual Platform& platform() = 0;
+};
 
 class TavrixObject final : public IDispatch,
                            public IConnectionPointContainer,
@@ -38,8 +47,10 @@ class TavrixObject final : public IDispatch,
                            private DualInterfaceOwner {
 public:
     // A new object with the creation-time defaults, as a control newly
-    // placed on a form has them; InitNew or Load may follow.
+    // placed on a form has them; InitNew or Load may follow. Raises what
+    // making it raised; *object is null unless it returns S_OK.
     static HRESULT create(REFIID iid, void** object);
+    static HRESULT create(REFIID iid, void** object, std::unique_ptr<ObjectPlatform> platform);
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
@@ -76,25 +87,26 @@ public:
     HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* size) override;
 
 private:
-    TavrixObject();
+    explicit TavrixObject(std::unique_ptr<ObjectPlatform> platform);
     virtual ~TavrixObject();
     TavrixObject(const TavrixObject&) = delete;
     TavrixObject& operator=(const TavrixObject&) = delete;
 
     IDispatch& dispatchFace() override { return *this; }
     Dispatch& members() override { return dispatch_; }
-    HRESULT typeLibrary(ITypeLib** library);
     StreamBag savedForm();
+    void connectEvents(IUnknown* sink, DWORD cookie);
+    void disconnectEvents(DWORD cookie) noexcept;
 
-    LONG references_ = 1;
-    windows_platform::WindowsPlatform platform_;
+    std::atomic<ULONG> references_{1};
+    ModuleReference module_;
+    std::unique_ptr<ObjectPlatform> platform_;
     Tavrix control_;
     TavrixDispatch dispatch_;
     ConnectionPoint events_;
     ConnectionPoint notifySinks_;
     SiteContainer container_;
     std::map<DWORD, std::unique_ptr<EventGate>> eventClients_;
-    ComRef<ITypeLib> typeLibrary_;
     DualInterface dual_{*this};
     // What containers embed: IOleObject, the view, in-place activation,
     // IOleControl, IQuickActivate and IPersistStorage.

@@ -3,10 +3,14 @@
 #include <oleauto.h>
 
 #include <limits>
+#include <utility>
 
 #include "windows/component/ole_picture.h"
 
 namespace tavrix::component {
+
+using windows_platform::Bstr;
+using windows_platform::OwnedVariant;
 
 namespace {
 
@@ -19,10 +23,9 @@ Variant number(long long value) {
 }
 
 Variant asDouble(const VARIANT& v) {
-    VARIANT d;
-    VariantInit(&d);
-    if (FAILED(VariantChangeType(&d, const_cast<VARIANT*>(&v), 0, VT_R8))) raise(err::Overflow);
-    return d.dblVal;
+    OwnedVariant d;
+    if (FAILED(VariantChangeType(d.get(), const_cast<VARIANT*>(&v), 0, VT_R8))) raise(err::Overflow);
+    return d->dblVal;
 }
 
 Variant objectOf(IUnknown* object) {
@@ -35,29 +38,26 @@ Variant objectOf(IUnknown* object) {
 
 Text textOf(BSTR b) { return b ? Text(reinterpret_cast<const char16_t*>(b), SysStringLen(b)) : Text(); }
 
-BSTR bstrOf(const Text& text) {
-    BSTR b = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()));
-    if (!b) raise(err::OutOfMemory);
+Bstr bstrOf(const Text& text) {
+    Bstr b = Bstr::adopt(
+        SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size())));
+    if (!b.get()) raise(err::OutOfMemory);
     return b;
+}
+
+void replaceString(BSTR& callers, Bstr fresh) noexcept {
+    const Bstr old = Bstr::adopt(std::exchange(callers, fresh.detach()));
 }
 
 Variant fromVariant(const VARIANT& v) {
     if (v.vt == (VT_BYREF | VT_VARIANT)) return v.pvarVal ? fromVariant(*v.pvarVal) : Variant();
-    VARIANT plain;
+    OwnedVariant plain;
     const VARIANT* value = &v;
     if (v.vt & VT_BYREF) {
         // A by-reference argument of a plain type: read through the pointer.
-        VariantInit(&plain);
-        if (FAILED(VariantCopyInd(&plain, const_cast<VARIANT*>(&v)))) raise(err::TypeMismatch);
-        value = &plain;
+        if (FAILED(VariantCopyInd(plain.get(), const_cast<VARIANT*>(&v)))) raise(err::TypeMismatch);
+        value = plain.get();
     }
-    struct Clear {
-        VARIANT* v;
-        bool own;
-        ~Clear() {
-            if (own) VariantClear(v);
-        }
-    } clear{&plain, value == &plain};
 
     switch (value->vt) {
         case VT_EMPTY: return {};
@@ -84,8 +84,9 @@ Variant fromVariant(const VARIANT& v) {
     }
 }
 
-void toVariant(const Variant& value, VARIANT* out) {
-    VariantClear(out);
+OwnedVariant variantOf(const Variant& value) {
+    OwnedVariant made;
+    VARIANT* out = made.get();
     const Variant& v = dereferenced(value);
     if (std::holds_alternative<Integer>(v)) {
         out->vt = VT_I2;
@@ -100,12 +101,19 @@ void toVariant(const Variant& value, VARIANT* out) {
         out->vt = VT_BOOL;
         out->boolVal = std::get<VariantBool>(v).value;
     } else if (std::holds_alternative<Text>(v)) {
-        out->bstrVal = bstrOf(std::get<Text>(v));
+        out->bstrVal = bstrOf(std::get<Text>(v)).detach();
         out->vt = VT_BSTR;
     } else if (std::holds_alternative<ObjectRef>(v)) {
-        out->vt = VT_DISPATCH;
         out->pdispVal = toPictureDisp(std::get<ObjectRef>(v).picture).detach();
+        out->vt = VT_DISPATCH;
     }
+    return made;
+}
+
+void toVariant(const Variant& value, VARIANT* out) {
+    OwnedVariant made = variantOf(value);
+    VariantClear(out);
+    made.moveTo(out);
 }
 
 CallArguments::CallArguments(const DISPPARAMS& params, unsigned& failedIndex) {
@@ -130,14 +138,11 @@ CallArguments::CallArguments(const DISPPARAMS& params, unsigned& failedIndex) {
 void CallArguments::writeBack() {
     for (std::size_t i = 0; i < callers_.size(); ++i) {
         VARIANTARG* caller = callers_[i];
-        if (!caller || sameValue(values_[i], fromVariant(*caller))) continue;
+        if (!caller || !caller->byref || sameValue(values_[i], fromVariant(*caller))) continue;
         const Variant& value = values_[i];
         switch (caller->vt & ~VT_BYREF) {
             case VT_VARIANT: toVariant(value, caller->pvarVal); break;
-            case VT_BSTR:
-                SysFreeString(*caller->pbstrVal);
-                *caller->pbstrVal = bstrOf(variantToText(value));
-                break;
+            case VT_BSTR: replaceString(*caller->pbstrVal, bstrOf(variantToText(value))); break;
             case VT_I2: *caller->piVal = variantToInteger(value); break;
             case VT_I4: *caller->plVal = variantToLong(value); break;
             case VT_BOOL: *caller->pboolVal = variantToBool(value); break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/variant.h"
+#include "windows/owned.h"
 
 namespace tavrix::component {
 
@@ -17,13 +18,19 @@ namespace tavrix::component {
 // other type raises 13.
 Variant fromVariant(const VARIANT& v);
 
-// out must be initialised; it receives a value of its own.
+// A VARIANT of its own for the value.
+windows_platform::OwnedVariant variantOf(const Variant& value);
+// The same into out, which must be initialised: the new value is made
+// before the old one is cleared, so that a failure leaves out as it was.
 void toVariant(const Variant& value, VARIANT* out);
 
 // Automation strings: a null BSTR is the empty string; bstrOf raises 7
 // when there is no memory for it.
 Text textOf(BSTR b);
-BSTR bstrOf(const Text& text);
+windows_platform::Bstr bstrOf(const Text& text);
+// A caller's string replaced by fresh, which is made already: the old one
+// is freed only once the new one is there.
+void replaceString(BSTR& callers, windows_platform::Bstr fresh) noexcept;
 
 // The arguments of one call in declared order (DISPPARAMS holds them last
 // first). A by-reference argument is handed on as a reference to a variable

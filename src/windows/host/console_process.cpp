@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "windows/owned.h"
+
 namespace tavrix::windows_platform {
 
 namespace {
@@ -40,10 +42,10 @@ Text textOfArgument(std::string_view argument) { return fromUtf8(argument); }
 std::vector<std::string> commandLineArguments() {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    const LocalMemory owned(wide);
     std::vector<std::string> arguments;
     if (!wide) return arguments;
     for (int i = 0; i < count; ++i) arguments.push_back(argumentOfText(reinterpret_cast<const char16_t*>(wide[i])));
-    LocalFree(wide);
     return arguments;
 }
 

@@ -5,42 +5,25 @@
 
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <utility>
 
 #include "base/rgba_picture.h"
 #include "base/runtime_error.h"
+#include "windows/owned.h"
 
 namespace tavrix::windows_platform {
 
 namespace {
 
-// One reference to a COM object, released on the way out.
-template <class T>
-class Held {
-public:
-    Held() = default;
-    ~Held() {
-        if (object_) object_->Release();
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    T** out() { return &object_; }
-    T* operator->() const { return object_; }
-    T* get() const { return object_; }
-
-private:
-    T* object_ = nullptr;
-};
-
 void check(HRESULT hr) {
     if (FAILED(hr)) raise(err::InvalidPicture);
 }
 
-Held<IWICImagingFactory>& factory(Held<IWICImagingFactory>& held) {
+ComRef<IWICImagingFactory> factory() {
+    ComRef<IWICImagingFactory> made;
     check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                           reinterpret_cast<void**>(held.out())));
-    return held;
+                           made.putVoid()));
+    return made;
 }
 
 // WIC's 32-bit formats with straight alpha keep blue first.
@@ -58,16 +41,15 @@ std::vector<std::uint8_t> encodePng(const Picture& picture) {
         raise(err::InvalidPicture);
     swapRedAndBlue(pixels);
 
-    Held<IWICImagingFactory> wic;
-    factory(wic);
-    Held<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.out()))) raise(err::OutOfMemory);
-    Held<IWICBitmapEncoder> encoder;
-    check(wic->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.out()));
+    const ComRef<IWICImagingFactory> wic = factory();
+    ComRef<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) raise(err::OutOfMemory);
+    ComRef<IWICBitmapEncoder> encoder;
+    check(wic->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.put()));
     check(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache));
-    Held<IWICBitmapFrameEncode> frame;
-    Held<IPropertyBag2> options;
-    check(encoder->CreateNewFrame(frame.out(), options.out()));
+    ComRef<IWICBitmapFrameEncode> frame;
+    ComRef<IPropertyBag2> options;
+    check(encoder->CreateNewFrame(frame.put(), options.put()));
     check(frame->Initialize(options.get()));
     check(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height)));
     WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
@@ -83,31 +65,29 @@ std::vector<std::uint8_t> encodePng(const Picture& picture) {
     check(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &end));
     HGLOBAL memory = nullptr;
     check(GetHGlobalFromStream(stream.get(), &memory));
-    const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(memory));
+    const GlobalLockGuard locked(memory);
+    const auto* bytes = static_cast<const std::uint8_t*>(locked.bytes());
     if (!bytes) raise(err::OutOfMemory);
-    std::vector<std::uint8_t> png(bytes, bytes + end.QuadPart);
-    GlobalUnlock(memory);
-    return png;
+    return std::vector<std::uint8_t>(bytes, bytes + end.QuadPart);
 }
 
 PictureRef decodePng(std::span<const std::uint8_t> png, PictureKind kind) {
     if (png.size() < 8 || std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8) != 0 ||
         png.size() > std::numeric_limits<DWORD>::max())
         raise(err::InvalidPicture);
-    Held<IWICImagingFactory> wic;
-    factory(wic);
-    Held<IWICStream> stream;
-    check(wic->CreateStream(stream.out()));
+    const ComRef<IWICImagingFactory> wic = factory();
+    ComRef<IWICStream> stream;
+    check(wic->CreateStream(stream.put()));
     check(stream->InitializeFromMemory(const_cast<BYTE*>(png.data()), static_cast<DWORD>(png.size())));
-    Held<IWICBitmapDecoder> decoder;
-    check(wic->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.out()));
+    ComRef<IWICBitmapDecoder> decoder;
+    check(wic->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()));
     GUID container{};
     check(decoder->GetContainerFormat(&container));
     if (!IsEqualGUID(container, GUID_ContainerFormatPng)) raise(err::InvalidPicture);
-    Held<IWICBitmapFrameDecode> frame;
-    check(decoder->GetFrame(0, frame.out()));
-    Held<IWICFormatConverter> converter;
-    check(wic->CreateFormatConverter(converter.out()));
+    ComRef<IWICBitmapFrameDecode> frame;
+    check(decoder->GetFrame(0, frame.put()));
+    ComRef<IWICFormatConverter> converter;
+    check(wic->CreateFormatConverter(converter.put()));
     check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                 WICBitmapPaletteTypeCustom));
     UINT width = 0, height = 0;

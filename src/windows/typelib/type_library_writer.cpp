@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "automation/type_library.h"
-#include "windows/com_ref.h"
+#include "windows/owned.h"
 
 namespace tavrix::windows {
 

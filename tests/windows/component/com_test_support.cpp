@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "windows/component/component_identity.h"
+
 namespace tavrix::test {
 
 std::wstring componentPath() {
@@ -9,6 +11,34 @@ std::wstring componentPath() {
     const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring path(self, length);
     return path.substr(0, path.find_last_of(L'\\') + 1) + L"KoratelTavrix3.ocx";
+}
+
+ComponentModule& componentModule() {
+    static ComponentModule m = [] {
+        ComponentModule loaded;
+        loaded.handle = LoadLibraryW(componentPath().c_str());
+        const auto exported = [&](const char* name) {
+            return loaded.handle ? reinterpret_cast<void*>(GetProcAddress(loaded.handle, name)) : nullptr;
+        };
+        loaded.getClassObject = reinterpret_cast<ComponentModule::GetClassObjectFn>(exported("DllGetClassObject"));
+        loaded.canUnloadNow = reinterpret_cast<ComponentModule::CanUnloadNowFn>(exported("DllCanUnloadNow"));
+        loaded.install = reinterpret_cast<ComponentModule::InstallFn>(exported("DllInstall"));
+        return loaded;
+    }();
+    return m;
+}
+
+ComRef<IClassFactory> classFactory() {
+    ComRef<IClassFactory> f;
+    if (componentModule().getClassObject)
+        componentModule().getClassObject(component::identity().clsid, IID_IClassFactory, f.putVoid());
+    return f;
+}
+
+ComRef<IDispatch> newControl() {
+    ComRef<IDispatch> object;
+    if (const ComRef<IClassFactory> f = classFactory()) f->CreateInstance(nullptr, IID_IDispatch, object.putVoid());
+    return object;
 }
 
 std::wstring textOf(const VARIANT& v) {

@@ -6,10 +6,11 @@
 #include <oleauto.h>
 #include <olectl.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
-#include "windows/com_ref.h"
+#include "windows/owned.h"
 
 namespace tavrix::test {
 
@@ -17,6 +18,21 @@ using windows_platform::ComRef;
 
 // The component file beside the running program.
 std::wstring componentPath();
+
+// The component file, loaded once for the whole program, and its exports.
+struct ComponentModule {
+    using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+    using CanUnloadNowFn = HRESULT(STDAPICALLTYPE*)();
+    using InstallFn = HRESULT(STDAPICALLTYPE*)(BOOL, LPCWSTR);
+    HMODULE handle = nullptr;
+    GetClassObjectFn getClassObject = nullptr;
+    CanUnloadNowFn canUnloadNow = nullptr;
+    InstallFn install = nullptr;
+};
+ComponentModule& componentModule();
+// The class factory of the control, and a new control from it.
+ComRef<IClassFactory> classFactory();
+ComRef<IDispatch> newControl();
 
 // A VARIANT that clears itself.
 struct Var {
@@ -80,6 +96,8 @@ template <class... Interfaces>
 class TestObject : public Interfaces... {
 public:
     virtual ~TestObject() = default;
+    // Counted atomically: a sink of a client in the multithreaded apartment
+    // is called on the system's threads.
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
     ULONG STDMETHODCALLTYPE Release() override {
         const ULONG left = --references_;
@@ -95,7 +113,7 @@ protected:
         AddRef();
         return true;
     }
-    ULONG references_ = 1;
+    std::atomic<ULONG> references_{1};
 };
 
 }  // namespace tavrix::test

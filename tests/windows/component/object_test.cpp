@@ -14,6 +14,7 @@
 #include "automation/type_library.h"
 #include "control/member_table.h"
 #include "com_test_support.h"
+#include "control_files.h"
 #include "fixtures/tag_builder.h"
 #include "scratch_folder.h"
 #include "windows/component/component_identity.h"
@@ -29,57 +30,10 @@ constexpr SCODE kTypeMismatch = static_cast<SCODE>(0x800A000D);
 constexpr SCODE kSetNotSupportedAtRuntime = static_cast<SCODE>(0x800A017E);  // 382
 constexpr SCODE kSetNotPermitted = static_cast<SCODE>(0x800A0189);           // 393
 
-using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-using CanUnloadNowFn = HRESULT(STDAPICALLTYPE*)();
-
-// The component file, loaded once for the whole program.
-struct Module {
-    HMODULE handle = LoadLibraryW(componentPath().c_str());
-    GetClassObjectFn getClassObject =
-        handle ? reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(handle, "DllGetClassObject"))) : nullptr;
-    CanUnloadNowFn canUnloadNow =
-        handle ? reinterpret_cast<CanUnloadNowFn>(reinterpret_cast<void*>(GetProcAddress(handle, "DllCanUnloadNow"))) : nullptr;
-};
-
-Module& module() {
-    static Module m;
-    return m;
-}
-
 const component::Identity& ids() { return component::identity(); }
 
-ComRef<IClassFactory> factory() {
-    ComRef<IClassFactory> f;
-    module().getClassObject(ids().clsid, IID_IClassFactory, f.putVoid());
-    return f;
-}
-
-ComRef<IDispatch> newObject() {
-    ComRef<IDispatch> object;
-    factory()->CreateInstance(nullptr, IID_IDispatch, object.putVoid());
-    return object;
-}
-
-fixtures::Bytes taggedFile() {
-    // MPEG 1 layer III at 128 kbit/s, 44.1 kHz, joint stereo.
-    return fixtures::TagBuilder()
-        .v23()
-        .frame("TPE2", "\0Band"s)
-        .padding(20)
-        .audioFrames(4, 0xFFFB9064)
-        .id3v1({.song = "Song", .artist = "Artist", .album = "Album", .year = "2001", .comment = "Comment",
-                .track = 7, .genre = 17})
-        .bytes();
-}
-
-std::wstring writeFile(const ScratchFolder& dir, const wchar_t* name, const fixtures::Bytes& bytes) {
-    const std::wstring path = (dir.path() / name).wstring();
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return path;
-}
+ComRef<IClassFactory> factory() { return classFactory(); }
+ComRef<IDispatch> newObject() { return newControl(); }
 
 // A client site whose ambient properties answer UserMode.
 class Site final : public TestObject<IOleClientSite, IDispatch> {
@@ -109,39 +63,6 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                                      UINT*) override {
         return answerUserMode(id, result, userMode);
-    }
-};
-
-// An event sink reached through IDispatch alone, as script engines' are.
-class EventSink final : public TestObject<IDispatch> {
-public:
-    struct Call {
-        DISPID id;
-        VARTYPE type;
-        short value;
-    };
-    std::vector<Call> calls;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        *object = nullptr;
-        if (answer<IDispatch>(iid, IID_IUnknown, object) || answer<IDispatch>(iid, IID_IDispatch, object))
-            return S_OK;
-        return E_NOINTERFACE;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
-        *n = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return DISP_E_UNKNOWNNAME;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
-                                     UINT*) override {
-        const VARIANTARG& arg = params->rgvarg[0];
-        calls.push_back({id, arg.vt, arg.vt == (VT_BYREF | VT_I2) ? *arg.piVal : short{-1}});
-        // A handler may change ErrNum; the control does not look at it again.
-        if (arg.vt == (VT_BYREF | VT_I2)) *arg.piVal = 5;
-        return S_OK;
     }
 };
 
@@ -209,38 +130,41 @@ public:
 class ComponentObject : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(module().handle) << "cannot load " << std::string(componentPath().begin(), componentPath().end());
-        ASSERT_TRUE(module().getClassObject && module().canUnloadNow);
+        ASSERT_TRUE(componentModule().handle) << "cannot load " << std::string(componentPath().begin(), componentPath().end());
+        ASSERT_TRUE(componentModule().getClassObject && componentModule().canUnloadNow);
         CoInitialize(nullptr);
     }
-    void TearDown() override { CoUninitialize(); }
+    void TearDown() override {
+        EXPECT_EQ(componentModule().canUnloadNow(), S_OK) << "an object of the component outlived the test";
+        CoUninitialize();
+    }
     ScratchFolder dir;
 };
 
 TEST_F(ComponentObject, StaysLoadedWhileObjectsLiveOrTheServerIsLocked) {
-    EXPECT_EQ(module().canUnloadNow(), S_OK);
+    EXPECT_EQ(componentModule().canUnloadNow(), S_OK);
     {
         ComRef<IDispatch> object = newObject();
         ASSERT_TRUE(object);
-        EXPECT_EQ(module().canUnloadNow(), S_FALSE);
+        EXPECT_EQ(componentModule().canUnloadNow(), S_FALSE);
     }
-    EXPECT_EQ(module().canUnloadNow(), S_OK);
+    EXPECT_EQ(componentModule().canUnloadNow(), S_OK);
     ComRef<IClassFactory> f = factory();
     ASSERT_TRUE(f);
-    EXPECT_EQ(module().canUnloadNow(), S_OK) << "a factory alone does not hold the module";
+    EXPECT_EQ(componentModule().canUnloadNow(), S_OK) << "a factory alone does not hold the module";
     f->LockServer(TRUE);
     f = ComRef<IClassFactory>();
-    EXPECT_EQ(module().canUnloadNow(), S_FALSE);
+    EXPECT_EQ(componentModule().canUnloadNow(), S_FALSE);
     factory()->LockServer(FALSE);
-    EXPECT_EQ(module().canUnloadNow(), S_OK);
+    EXPECT_EQ(componentModule().canUnloadNow(), S_OK);
 
     ComRef<IUnknown> aggregated;
     EXPECT_EQ(factory()->CreateInstance(newObject().get(), IID_IUnknown, aggregated.putVoid()),
               CLASS_E_NOAGGREGATION);
     ComRef<IClassFactory> other;
-    EXPECT_EQ(module().getClassObject(IID_IDispatch, IID_IClassFactory, other.putVoid()),
+    EXPECT_EQ(componentModule().getClassObject(IID_IDispatch, IID_IClassFactory, other.putVoid()),
               CLASS_E_CLASSNOTAVAILABLE);
-    EXPECT_EQ(module().canUnloadNow(), S_OK);
+    EXPECT_EQ(componentModule().canUnloadNow(), S_OK);
 }
 
 TEST_F(ComponentObject, ReadsAFileThroughItsMembersByName) {
@@ -556,19 +480,18 @@ TEST_F(ComponentObject, TheErrorEventReachesSinksThroughIDispatch) {
     EXPECT_EQ(connections->Next(1, &data, nullptr), S_FALSE);
 
     // An ID3v2.4 tag: one Error event with 100, and Read itself succeeds.
-    const std::wstring path = writeFile(dir, L"v24.mp3", fixtures::TagBuilder().id3v2(4).frame("TIT2", "\0T"s)
-                                                             .audioFrames(2).bytes());
+    const std::wstring path = writeFile(dir, L"v24.mp3", v24File());
     control.putText(L"Filename", path);
     EXPECT_EQ(control.call(L"Read").hr, S_OK);
-    ASSERT_EQ(sink->calls.size(), 1u);
-    EXPECT_EQ(sink->calls[0].id, 1);
-    EXPECT_EQ(sink->calls[0].type, VT_BYREF | VT_I2);
-    EXPECT_EQ(sink->calls[0].value, 100);
+    ASSERT_EQ(sink->calls().size(), 1u);
+    EXPECT_EQ(sink->calls()[0].id, 1);
+    EXPECT_EQ(sink->calls()[0].type, VT_BYREF | VT_I2);
+    EXPECT_EQ(sink->calls()[0].value, 100);
     EXPECT_EQ(control.getLong(L"HaveTag"), 2);
 
     ASSERT_EQ(point->Unadvise(cookie), S_OK);
     control.call(L"Read");
-    EXPECT_EQ(sink->calls.size(), 1u);
+    EXPECT_EQ(sink->calls().size(), 1u);
     sink->Release();
 
     auto* notDispatch = new NotifySink();

@@ -9,10 +9,12 @@
 #include <oleauto.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "com_test_support.h"
 #include "windows/component/component_identity.h"
+#include "windows/owned.h"
 
 namespace tavrix::test {
 namespace {
@@ -37,14 +39,19 @@ DWORD run(std::wstring commandLine, const std::wstring& folder = {}) {
     return code;
 }
 
-DWORD regsvr32(const std::wstring& switches) {
-    return run(L"regsvr32.exe /s " + switches + L" \"" + componentPath() + L"\"");
+DWORD regsvr32(const std::wstring& switches, const std::wstring& component = componentPath(),
+               const wchar_t* program = L"regsvr32.exe") {
+    return run(std::wstring(program) + L" /s " + switches + L" \"" + component + L"\"");
 }
+
+// The x64 build's regsvr32, as a 32-bit program reaches it past the
+// redirection of the system folder.
+constexpr wchar_t kRegsvr32Of64Bits[] = L"C:\\windows\\sysnative\\regsvr32.exe";
 
 // Every key and value under a root's classes, as "key|value name" to "type:data".
 using Snapshot = std::map<std::wstring, std::wstring>;
 
-void walk(HKEY key, const std::wstring& path, Snapshot& out) {
+void walk(HKEY key, const std::wstring& path, REGSAM view, Snapshot& out) {
     out[path + L"|"] += L"";  // the key itself
     for (DWORD i = 0;; ++i) {
         wchar_t name[16384];
@@ -64,19 +71,18 @@ void walk(HKEY key, const std::wstring& path, Snapshot& out) {
         wchar_t name[256];
         DWORD nameLength = 256;
         if (RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        HKEY child = nullptr;
-        if (RegOpenKeyExW(key, name, 0, KEY_READ, &child) != ERROR_SUCCESS) continue;
-        walk(child, path + L"\\" + name, out);
-        RegCloseKey(child);
+        windows_platform::RegKey child;
+        if (RegOpenKeyExW(key, name, 0, KEY_READ | view, child.put()) != ERROR_SUCCESS) continue;
+        walk(child.get(), path + L"\\" + name, view, out);
     }
 }
 
-Snapshot snapshot(HKEY root) {
+// view is this program's own (0), or KEY_WOW64_32KEY or KEY_WOW64_64KEY.
+Snapshot snapshot(HKEY root, REGSAM view = 0) {
     Snapshot out;
-    HKEY classes = nullptr;
-    if (RegOpenKeyExW(root, L"Software\\Classes", 0, KEY_READ, &classes) != ERROR_SUCCESS) return out;
-    walk(classes, L"", out);
-    RegCloseKey(classes);
+    windows_platform::RegKey classes;
+    if (RegOpenKeyExW(root, L"Software\\Classes", 0, KEY_READ | view, classes.put()) != ERROR_SUCCESS) return out;
+    walk(classes.get(), L"", view, out);
     return out;
 }
 
@@ -98,10 +104,12 @@ std::string listed(const std::vector<std::wstring>& names) {
     return out;
 }
 
-std::wstring value(HKEY root, const std::wstring& key, const wchar_t* name = nullptr) {
+std::wstring value(HKEY root, const std::wstring& key, const wchar_t* name = nullptr, REGSAM view = 0) {
     wchar_t data[1024];
     DWORD size = sizeof data;
-    if (RegGetValueW(root, (L"Software\\Classes\\" + key).c_str(), name, RRF_RT_REG_SZ, nullptr, data, &size) !=
+    const DWORD flags = RRF_RT_REG_SZ | (view == KEY_WOW64_32KEY ? RRF_SUBKEY_WOW6432KEY : 0) |
+                        (view == KEY_WOW64_64KEY ? RRF_SUBKEY_WOW6464KEY : 0);
+    if (RegGetValueW(root, (L"Software\\Classes\\" + key).c_str(), name, flags, nullptr, data, &size) !=
         ERROR_SUCCESS)
         return L"<missing>";
     return data;
@@ -114,8 +122,13 @@ void expectCreatedByNameAndClsid() {
     ComRef<IDispatch> control;
     ASSERT_EQ(CoCreateInstance(ids().clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, control.putVoid()), S_OK);
     EXPECT_EQ(Client(control).getLong(L"Trim"), -1);
-    ComRef<ITypeLib> library;
-    EXPECT_EQ(LoadRegTypeLib(ids().libid, ids().libraryMajor, ids().libraryMinor, ids().lcid, library.put()), S_OK);
+    // Under the library's own locale, and under the neutral one, which the
+    // system's marshaler asks for.
+    for (const LCID lcid : {ids().lcid, LCID{0}}) {
+        ComRef<ITypeLib> library;
+        EXPECT_EQ(LoadRegTypeLib(ids().libid, ids().libraryMajor, ids().libraryMinor, lcid, library.put()), S_OK)
+            << "locale " << lcid;
+    }
 }
 
 // What COM does with the user's classes, step by step: the program
@@ -146,11 +159,9 @@ void expectCreatedFromTheUsersClasses() {
                                                               std::to_wstring(ids().libraryMinor) + L"\\409\\" +
                                                               (sizeof(void*) == 8 ? L"win64" : L"win32"));
     EXPECT_EQ(library, server);
-    HKEY merged = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, component::kProgId, 0, KEY_READ, &merged) == ERROR_SUCCESS) {
-        RegCloseKey(merged);
+    windows_platform::RegKey merged;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, component::kProgId, 0, KEY_READ, merged.put()) == ERROR_SUCCESS)
         expectCreatedByNameAndClsid();
-    }
 }
 
 // Each added entry lies in one of the trees the component owns.
@@ -243,6 +254,96 @@ TEST_F(Registration, AProgramWithAnApplicationManifestCreatesItUnregistered) {
     const std::wstring folder = folderOf(componentPath());
     EXPECT_EQ(run(L"\"" + folder + L"\\tavrix_component_regfree_client.exe\"", folder), 0u);
 }
+
+TEST_F(Registration, RemovingAComponentThatIsNotRegisteredSucceedsAndRemovesNothing) {
+    const Snapshot machineBefore = snapshot(HKEY_LOCAL_MACHINE);
+    const Snapshot userBefore = snapshot(HKEY_CURRENT_USER);
+    // /u /i calls both DllUnregisterServer and DllInstall, one after the other.
+    for (const wchar_t* switches : {L"/u", L"/u /i", L"/u /n /i:user"}) {
+        EXPECT_EQ(regsvr32(switches), 0u) << narrow(switches);
+    }
+    EXPECT_EQ(listed(added(machineBefore, snapshot(HKEY_LOCAL_MACHINE))), "");
+    EXPECT_EQ(listed(added(snapshot(HKEY_LOCAL_MACHINE), machineBefore)), "");
+    EXPECT_EQ(listed(added(userBefore, snapshot(HKEY_CURRENT_USER))), "");
+    EXPECT_EQ(listed(added(snapshot(HKEY_CURRENT_USER), userBefore)), "");
+}
+
+TEST_F(Registration, DllInstallTakesTheCommandLinesItKnowsAndRefusesOthers) {
+    const Snapshot machineBefore = snapshot(HKEY_LOCAL_MACHINE);
+    const Snapshot userBefore = snapshot(HKEY_CURRENT_USER);
+    HMODULE module = LoadLibraryW(componentPath().c_str());
+    ASSERT_TRUE(module);
+    using InstallFn = HRESULT(STDAPICALLTYPE*)(BOOL, LPCWSTR);
+    const auto install =
+        reinterpret_cast<InstallFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllInstall")));
+    ASSERT_TRUE(install);
+    for (const wchar_t* commandLine : {L"bogus", L"users", L"user ", L"machine", L"/i:user"})
+        for (const BOOL installing : {TRUE, FALSE})
+            EXPECT_EQ(install(installing, commandLine), E_INVALIDARG) << narrow(commandLine);
+    FreeLibrary(module);
+    EXPECT_NE(regsvr32(L"/n /i:bogus"), 0u) << "regsvr32 reports the refusal";
+    EXPECT_EQ(listed(added(machineBefore, snapshot(HKEY_LOCAL_MACHINE))), "");
+    EXPECT_EQ(listed(added(userBefore, snapshot(HKEY_CURRENT_USER))), "");
+
+    // The letter case of "user" does not matter.
+    ASSERT_EQ(regsvr32(L"/n /i:USER"), 0u);
+    EXPECT_EQ(value(HKEY_CURRENT_USER, L"CLSID\\" + component::braced(ids().clsid) + L"\\InprocServer32"),
+              componentPath());
+    ASSERT_EQ(regsvr32(L"/u /n /i:User"), 0u);
+    EXPECT_EQ(listed(added(userBefore, snapshot(HKEY_CURRENT_USER))), "");
+}
+
+#ifdef TAVRIX_X64_COMPONENT
+// Both builds registered on a 64-bit system: each keeps its class and
+// interfaces in its own view of the registry and shares the program
+// identifier and the type library's key. Removing one leaves everything the
+// other still uses. Run by the x86 build, with the x64 build's file beside.
+TEST_F(Registration, RemovingOneBuildKeepsWhatTheOtherBuildStillUses) {
+    const std::wstring x64 = TAVRIX_X64_COMPONENT;
+    const std::wstring x86 = componentPath();
+    if (GetFileAttributesW(x64.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no x64 build beside this one";
+    const Snapshot view32Before = snapshot(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY);
+    const Snapshot view64Before = snapshot(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY);
+    const std::wstring clsid = L"CLSID\\" + component::braced(ids().clsid) + L"\\InprocServer32";
+    const std::wstring library =
+        L"TypeLib\\" + component::braced(ids().libid) + L"\\" + std::to_wstring(ids().libraryMajor) + L"." +
+        std::to_wstring(ids().libraryMinor);
+    const std::wstring dual = L"Interface\\" + component::braced(ids().dualInterface) + L"\\TypeLib";
+    struct Build {
+        const std::wstring& file;
+        REGSAM view;
+        const wchar_t* regsvr32;
+        const wchar_t* platform;
+    };
+    const Build builds[] = {{x86, KEY_WOW64_32KEY, L"regsvr32.exe", L"win32"},
+                            {x64, KEY_WOW64_64KEY, kRegsvr32Of64Bits, L"win64"}};
+    // What a build's registration needs, all there.
+    const auto expectRegistered = [&](const Build& b) {
+        SCOPED_TRACE(narrow(b.platform));
+        EXPECT_EQ(value(HKEY_LOCAL_MACHINE, clsid, nullptr, b.view), b.file);
+        EXPECT_EQ(value(HKEY_LOCAL_MACHINE, std::wstring(component::kProgId) + L"\\CLSID", nullptr, b.view),
+                  component::braced(ids().clsid));
+        for (const wchar_t* locale : {L"\\409\\", L"\\0\\"})
+            EXPECT_EQ(value(HKEY_LOCAL_MACHINE, library + locale + b.platform, nullptr, b.view), b.file);
+        EXPECT_EQ(value(HKEY_LOCAL_MACHINE, dual, nullptr, b.view), component::braced(ids().libid));
+    };
+    for (int removed = 0; removed < 2; ++removed) {
+        const Build& gone = builds[removed];
+        const Build& kept = builds[1 - removed];
+        for (const Build& b : builds) ASSERT_EQ(regsvr32(L"", b.file, b.regsvr32), 0u) << narrow(b.platform);
+        ASSERT_EQ(regsvr32(L"/u", gone.file, gone.regsvr32), 0u);
+        expectRegistered(kept);
+        EXPECT_EQ(value(HKEY_LOCAL_MACHINE, clsid, nullptr, gone.view), L"<missing>");
+        for (const wchar_t* locale : {L"\\409\\", L"\\0\\"})
+            EXPECT_EQ(value(HKEY_LOCAL_MACHINE, library + locale + gone.platform, nullptr, gone.view), L"<missing>");
+        ASSERT_EQ(regsvr32(L"/u", kept.file, kept.regsvr32), 0u);
+    }
+    EXPECT_EQ(listed(added(view32Before, snapshot(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY))), "");
+    EXPECT_EQ(listed(added(snapshot(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY), view32Before)), "");
+    EXPECT_EQ(listed(added(view64Before, snapshot(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY))), "");
+    EXPECT_EQ(listed(added(snapshot(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY), view64Before)), "");
+}
+#endif
 
 TEST_F(Registration, TheFileCarriesItsVersionAndToolboxPicture) {
     const std::wstring path = componentPath();

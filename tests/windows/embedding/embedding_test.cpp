@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "com_test_support.h"
+#include "container.h"
 #include "fixtures/tag_builder.h"
 #include "scratch_folder.h"
 #include "windows/component/component_identity.h"
@@ -140,85 +141,6 @@ bool isBlue(Rgb c) { return c.b > 100 && c.b > c.r + 60 && c.b > c.g + 60; }
 
 // --- The test's container -----------------------------------------------------------
 
-// A client site with an in-place site over a window of its own, and
-// ambient properties that answer UserMode (or nothing, when ambients is off).
-class Site final : public TestObject<IOleClientSite, IOleInPlaceSite, IDispatch> {
-public:
-    explicit Site(HWND window) : window_(window) {}
-    bool userMode = true;
-    bool ambients = true;
-    RECT position{4, 6, 42, 44};
-    int inPlaceActivations = 0, uiActivations = 0, uiDeactivations = 0, inPlaceDeactivations = 0;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        *object = nullptr;
-        if (answer<IOleClientSite>(iid, IID_IUnknown, object) || answer<IOleClientSite>(iid, IID_IOleClientSite, object) ||
-            answer<IOleInPlaceSite>(iid, IID_IOleWindow, object) ||
-            answer<IOleInPlaceSite>(iid, IID_IOleInPlaceSite, object) ||
-            (ambients && answer<IDispatch>(iid, IID_IDispatch, object)))
-            return S_OK;
-        return E_NOINTERFACE;
-    }
-    // IOleClientSite
-    HRESULT STDMETHODCALLTYPE SaveObject() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer**) override { return E_NOINTERFACE; }
-    HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
-    // IOleInPlaceSite
-    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
-        *window = window_;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override {
-        ++inPlaceActivations;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE OnUIActivate() override {
-        ++uiActivations;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document, LPRECT pos,
-                                               LPRECT clip, LPOLEINPLACEFRAMEINFO) override {
-        *frame = nullptr;
-        *document = nullptr;
-        *pos = position;
-        *clip = position;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Scroll(SIZE) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE OnUIDeactivate(BOOL) override {
-        ++uiDeactivations;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE OnInPlaceDeactivate() override {
-        ++inPlaceDeactivations;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE DiscardUndoState() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT) override { return S_OK; }
-    // IDispatch: the ambient properties
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
-        *n = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return DISP_E_UNKNOWNNAME;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
-                                     UINT*) override {
-        return answerUserMode(id, result, userMode);
-    }
-
-private:
-    HWND window_;
-};
-
 // The container's sinks: the view and close notices, the control's events
 // through IDispatch, and property notices.
 class Sinks final : public TestObject<IAdviseSink, IDispatch, IPropertyNotifySink> {
@@ -260,39 +182,6 @@ public:
     }
     HRESULT STDMETHODCALLTYPE OnRequestEdit(DISPID) override { return S_OK; }
 };
-
-// A top-level window at the screen's corner, for the container's side.
-class Form {
-public:
-    Form(const wchar_t* windowClass, int width, int height) {
-        window_ = CreateWindowExW(0, windowClass, L"", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
-    }
-    Form(const Form&) = delete;
-    Form& operator=(const Form&) = delete;
-    ~Form() {
-        if (window_) DestroyWindow(window_);
-    }
-    HWND window() const { return window_; }
-    void close() {
-        DestroyWindow(window_);
-        window_ = nullptr;
-    }
-
-private:
-    HWND window_ = nullptr;
-};
-
-void pumpMessages() {
-    MSG message;
-    for (int round = 0; round < 5; ++round) {
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        Sleep(20);
-    }
-}
 
 // What a window shows, read back from its device context.
 Image windowShot(HWND window) {

@@ -18,7 +18,7 @@
 #include "automation/idl_printer.h"
 #include "automation/type_library.h"
 #include "scratch_folder.h"
-#include "windows/com_ref.h"
+#include "windows/owned.h"
 #include "windows/typelib/type_library_writer.h"
 
 namespace tavrix::typelib {
