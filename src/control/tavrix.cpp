@@ -27,9 +27,11 @@ void Tavrix::unadvise(TavrixEvents* sink) { std::erase(sinks_, sink); }
 
 void Tavrix::raiseErrorEvent(Integer code) {
     // Each handler gets its own copy; whatever it leaves there is ignored. A
-    // handler may unadvise itself, so walk a snapshot.
+    // handler may unadvise itself or another sink, and the host may free what
+    // it unadvised, so walk a snapshot and call only the sinks still advised.
     const std::vector<TavrixEvents*> sinks = sinks_;
     for (TavrixEvents* sink : sinks) {
+        if (std::find(sinks_.begin(), sinks_.end(), sink) == sinks_.end()) continue;
         Integer errNum = code;
         sink->Error(errNum);
     }

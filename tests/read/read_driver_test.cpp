@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "read/id3v2_header.h"
 #include "support/platform_files.h"
 #include "support/test_files.h"
@@ -109,6 +111,32 @@ TEST(Read, EveryAdvisedSinkHearsTheEventAndChangesToErrNumAreIgnored) {
     EXPECT_EQ(first.seen, std::vector<Integer>{100});
     EXPECT_EQ(second.seen, std::vector<Integer>{100});
     EXPECT_EQ(c.events.codes, std::vector<Integer>{100});
+}
+
+// A handler that drops another sink during the event, as a host does that
+// closes a second window from it: the dropped sink hears nothing more and
+// is never reached once it is gone (ASan sees the use after free if it is).
+TEST(Read, ASinkUnadvisedByAnEarlierHandlerIsNotCalled) {
+    struct Dropper final : TavrixEvents {
+        Tavrix* control = nullptr;
+        std::unique_ptr<ChangesErrNum> victim;
+        void Error(Integer&) override {
+            control->unadvise(victim.get());
+            victim.reset();
+        }
+    };
+    ScratchDir dir;
+    ControlOnDisk c;
+    Dropper dropper;
+    dropper.control = &c.control;
+    dropper.victim = std::make_unique<ChangesErrNum>();
+    ChangesErrNum after;
+    c.control.advise(&dropper);
+    c.control.advise(dropper.victim.get());
+    c.control.advise(&after);
+    EXPECT_EQ(c.read(dir.write("f.mp3", TagBuilder().id3v2(4).padding(20).bytes())), 0);
+    EXPECT_EQ(dropper.victim, nullptr);
+    EXPECT_EQ(after.seen, std::vector<Integer>{100});
 }
 
 TEST(Read, RevisionHasNoEffect) {
