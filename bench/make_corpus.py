@@ -10,6 +10,10 @@ OUT/frames-5000/      a file whose ID3v2.3 tag holds 5,000 frames
 OUT/picture/          a file with a 1 MB JPEG in an APIC frame, and the JPEG
 
 The files are made once; a stamp records the settings they were made with.
+
+usage: make_corpus.py OUT [--corpus-only N]
+--corpus-only makes OUT/corpus alone, of N files, every time (the Python
+suite reads such a corpus).
 """
 import json
 import math
@@ -79,10 +83,10 @@ def write_tagged(path, audio, tags):
     tags.save(path, v1=2, v2_version=3)
 
 
-def make_corpus(out, audio):
+def make_corpus(out, audio, count=CORPUS_FILES):
     folder = os.path.join(out, "corpus")
     os.makedirs(folder)
-    for n in range(CORPUS_FILES):
+    for n in range(count):
         write_tagged(os.path.join(folder, "%04d.mp3" % n), audio, twelve_frames(n))
 
 
@@ -155,6 +159,12 @@ def make_picture(out, audio, work):
 
 def main():
     out = sys.argv[1]
+    if sys.argv[2:3] == ["--corpus-only"]:
+        shutil.rmtree(os.path.join(out, "corpus"), ignore_errors=True)
+        os.makedirs(out, exist_ok=True)
+        with tempfile.TemporaryDirectory() as work:
+            make_corpus(out, lame_audio(work), int(sys.argv[3]))
+        return
     stamp_path = os.path.join(out, "files.json")
     if os.path.exists(stamp_path):
         with open(stamp_path) as f:
