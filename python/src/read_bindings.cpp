@@ -23,26 +23,55 @@ Errors errorsOf(const std::string& errors) {
     throw py::value_error("errors must be \"report\" or \"raise\", not \"" + errors + "\"");
 }
 
-py::object toPython(const cli::Json& j) {
-    switch (j.type()) {
-        case cli::Json::value_t::object: {
+// The report's keys are a few dozen names, the same in every file: each is
+// made once, interned, and shared by every dict.
+PyObject* keyOf(std::string_view key) {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    static std::unordered_map<std::string, PyObject*, Hash, std::equal_to<>> keys;  // under the GIL; never freed
+    auto found = keys.find(key);
+    if (found == keys.end()) {
+        const std::string name(key);
+        PyObject* interned = PyUnicode_InternFromString(name.c_str());
+        if (!interned) throw py::error_already_set();
+        found = keys.emplace(name, interned).first;
+    }
+    return found->second;
+}
+
+// The Python object of the item at next, and of everything inside it.
+py::object toPython(const FlatReport& report, std::size_t& next) {
+    using Kind = FlatReport::Kind;
+    const FlatReport::Item& item = report.items[next++];
+    auto text = [&](const FlatReport::Item& i) {
+        return std::string_view(report.text).substr(static_cast<std::size_t>(i.value), i.size);
+    };
+    switch (item.kind) {
+        case Kind::Object: {
             py::dict d;
-            for (const auto& [key, value] : j.items()) d[pyUtf8(key)] = toPython(value);
+            for (std::uint32_t n = 0; n < item.size; ++n) {
+                PyObject* key = keyOf(text(report.items[next++]));
+                const py::object value = toPython(report, next);
+                if (PyDict_SetItem(d.ptr(), key, value.ptr()) != 0) throw py::error_already_set();
+            }
             return d;
         }
-        case cli::Json::value_t::array: {
-            py::list l(j.size());
-            std::size_t i = 0;
-            for (const cli::Json& value : j) l[i++] = toPython(value);
+        case Kind::Array: {
+            py::list l(item.size);
+            for (std::uint32_t n = 0; n < item.size; ++n)
+                PyList_SET_ITEM(l.ptr(), n, toPython(report, next).release().ptr());
             return l;
         }
-        case cli::Json::value_t::string: return pyUtf8(j.get_ref<const std::string&>());
-        case cli::Json::value_t::boolean: return py::bool_(j.get<bool>());
-        case cli::Json::value_t::number_integer: return py::int_(j.get<std::int64_t>());
-        case cli::Json::value_t::number_unsigned: return py::int_(j.get<std::uint64_t>());
-        case cli::Json::value_t::number_float: return py::float_(j.get<double>());
-        default: return py::none();
+        case Kind::String: return pyUtf8(text(item));
+        case Kind::Integer: return py::int_(item.value);
+        case Kind::True: return py::bool_(true);
+        case Kind::False: return py::bool_(false);
+        case Kind::Key:
+        case Kind::Null: break;
     }
+    return py::none();
 }
 
 // What one file's result is in Python, for the path the caller gave.
@@ -50,7 +79,8 @@ py::object resultObject(FileResult& result, const ReadSettings& settings, Errors
     if (result.failure) std::rethrow_exception(result.failure);
     if (errors == Errors::Raise && result.error) throwPythonError(*result.error, path);
     if (settings.asLine) return pyUtf8(result.line);
-    py::object report = toPython(result.properties);
+    std::size_t first = 0;
+    py::object report = toPython(result.report, first);
     if (settings.pictureBytes) {
         const py::list pictures = report["Pictures"];
         for (std::size_t i = 0; i < result.pngs.size() && i < pictures.size(); ++i) {

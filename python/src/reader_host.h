@@ -55,9 +55,26 @@ struct ReadSettings {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A report laid out flat, in the order of its JSON: the reading thread makes
+// it from the report's tree, and the thread that makes Python objects of it
+// walks it without the tree's many small blocks (which another thread's
+// allocator would have to take back one by one).
+struct FlatReport {
+    enum class Kind : std::uint8_t { Object, Array, Key, String, Integer, True, False, Null };
+    struct Item {
+        Kind kind;
+        std::uint32_t size;     // of an Object or Array: its members; of a Key or String: its bytes
+        std::int64_t value;     // of an Integer; of a Key or String: where its bytes begin in text
+    };
+    std::vector<Item> items;
+    std::string text;
+
+    static FlatReport of(const cli::Json& report);
+};
+
 // What one file gave: its report, and what the settings asked for beside it.
 struct FileResult {
-    cli::Json properties;
+    FlatReport report;
     std::optional<RuntimeError> error;
     std::string line;
     // For each entry of the report's Pictures, its PNG image; none for a slot
