@@ -8,6 +8,9 @@ OUT/size-100K/, size-10M/, size-1G/
                       (sparse) between its audio and its ID3v1 tag
 OUT/frames-5000/      a file whose ID3v2.3 tag holds 5,000 frames
 OUT/picture/          a file with a 1 MB JPEG in an APIC frame, and the JPEG
+OUT/library/dNN/      a library of many files for the Dask scan: hard links to
+                      the corpus files, 1,000 to a folder; OUT/library-one/
+                      holds one of them
 
 The files are made once; a stamp records the settings they were made with.
 
@@ -34,8 +37,9 @@ HUGE_TAG_FRAMES = 5000
 HUGE_TAG_FILES = 10
 PICTURE_FILES = 1
 PICTURE_BYTES = 1024 * 1024
-STAMP = {"version": 1, "corpus": CORPUS_FILES, "series": SERIES_FILES, "frames": HUGE_TAG_FRAMES, "copies": HUGE_TAG_FILES,
-         "picture": PICTURE_BYTES}
+LIBRARY_FILES = 50000
+STAMP = {"version": 2, "corpus": CORPUS_FILES, "series": SERIES_FILES, "frames": HUGE_TAG_FRAMES, "copies": HUGE_TAG_FILES,
+         "picture": PICTURE_BYTES, "library": LIBRARY_FILES}
 
 
 def sine_wav(path, seconds, rate=44100):
@@ -104,6 +108,16 @@ def make_series(out):
                 f.write(id3v1)
 
 
+def make_library(out):
+    corpus = sorted(os.listdir(os.path.join(out, "corpus")))
+    for n in range(LIBRARY_FILES):
+        folder = os.path.join(out, "library", "d%02d" % (n // 1000))
+        os.makedirs(folder, exist_ok=True)
+        os.link(os.path.join(out, "corpus", corpus[n % len(corpus)]), os.path.join(folder, "%05d.mp3" % n))
+    os.makedirs(os.path.join(out, "library-one"))
+    os.link(os.path.join(out, "corpus", corpus[0]), os.path.join(out, "library-one", "00000.mp3"))
+
+
 def make_huge_tag(out, audio):
     folder = os.path.join(out, "frames-5000")
     os.makedirs(folder)
@@ -170,13 +184,14 @@ def main():
         with open(stamp_path) as f:
             if json.load(f) == STAMP:
                 return
-    for name in ["corpus", "frames-5000", "picture", *SERIES_SIZES]:
+    for name in ["corpus", "frames-5000", "picture", "library", "library-one", *SERIES_SIZES]:
         shutil.rmtree(os.path.join(out, name), ignore_errors=True)
     os.makedirs(out, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
         audio = lame_audio(work)
         make_corpus(out, audio)
         make_series(out)
+        make_library(out)
         make_huge_tag(out, audio)
         make_picture(out, audio, work)
     with open(stamp_path, "w") as f:

@@ -4,8 +4,8 @@ sorted paths.
 
     python -m tavrix.scan ROOT [--scheduler ADDRESS] [--output FILE | --output-dir DIR]
 
-Without --scheduler the scan starts a LocalCluster of its own on this
-machine. With --output (default scan.jsonl, "-" for standard output) the
+Each file is named by its absolute path. Without --scheduler the scan
+starts a LocalCluster of its own on this machine. With --output (default scan.jsonl, "-" for standard output) the
 client writes every line into one file; with --output-dir each worker writes
 the lines of its partitions into DIR/part-NNNNN.jsonl, which then has to be a
 folder that every worker and the client see (shared storage). Every worker
@@ -23,13 +23,16 @@ import tavrix
 # A line holds this only where a failed Read put its Error key: inside a text
 # value the quotes would be escaped.
 _FAILED = '"Error":{"Number":'
+# Tasks whose lines the client fetches together when it writes one file.
+_FETCHED_AT_ONCE = 16
 
 
 def mp3_files(root):
-    """The MP3 files under root (by their extension, in any letter case), as
-    paths from root, sorted by the bytes of their names."""
+    """The MP3 files under root (by their extension, in any letter case), by
+    their absolute paths (the workers' current folder is not the caller's),
+    sorted by the bytes of their names."""
     found = []
-    for folder, dirs, files in os.walk(root, onerror=_raise):
+    for folder, dirs, files in os.walk(os.path.abspath(root), onerror=_raise):
         dirs.sort()
         found.extend(os.path.join(folder, name) for name in files if name.lower().endswith(".mp3"))
     found.sort(key=os.fsencode)
@@ -40,18 +43,26 @@ def _raise(error):
     raise error
 
 
-def read_partition(paths, trim=True, threads=1):
-    """The JSON lines of the files of one partition, read on a worker."""
-    return list(tavrix.read_many(paths, threads=threads, trim=trim, as_json=True))
+# The paths of a task travel as one bytes object, NUL between them (no file
+# name holds a NUL), and its lines come back as one text: Dask looks into
+# every list of a graph for the names of other tasks, which for lists of
+# thousands of paths and lines costs more than reading the files.
+def _pack(paths):
+    return b"\0".join(map(os.fsencode, paths))
 
 
-def write_partition(lines, path):
-    """Writes one partition's lines into path, on a worker; how many failed."""
+def read_packed(packed, trim=True, threads=1):
+    """The JSON lines of the files of one task, each with its line end, read
+    on a worker."""
+    lines = tavrix.read_many(packed.split(b"\0"), threads=threads, trim=trim, as_json=True)
+    return "".join(line + "\n" for line in lines)
+
+
+def write_text(text, path):
+    """Writes one task's lines into path, on a worker; how many failed."""
     with open(path, "w", encoding="utf-8", newline="\n") as f:
-        for line in lines:
-            f.write(line)
-            f.write("\n")
-    return sum(_FAILED in line for line in lines)
+        f.write(text)
+    return text.count(_FAILED)
 
 
 def _client(scheduler, workers, threads_per_worker):
@@ -84,30 +95,32 @@ def scan(root, scheduler=None, output="scan.jsonl", output_dir=None, partition_s
         return 0, 0
     client, cluster = _client(scheduler, workers, threads_per_worker)
     try:
-        bag = dask.bag.from_sequence(paths, partition_size=partition_size)
-        lines = bag.map_partitions(read_partition, trim=trim, threads=threads)
+        tasks = [_pack(paths[n:n + partition_size]) for n in range(0, len(paths), partition_size)]
+        texts = dask.bag.from_sequence(tasks, npartitions=len(tasks)).map(read_packed, trim=trim, threads=threads)
         if output_dir is not None:
+            output_dir = os.path.abspath(output_dir)  # where the workers write, whatever their folder
             os.makedirs(output_dir, exist_ok=True)
-            writes = [dask.delayed(write_partition)(part, os.path.join(output_dir, "part-%05d.jsonl" % n))
-                      for n, part in enumerate(lines.to_delayed())]
-            futures = client.compute(writes)
+            names = dask.bag.from_sequence([os.path.join(output_dir, "part-%05d.jsonl" % n) for n in range(len(tasks))],
+                                           npartitions=len(tasks))
+            futures = client.compute(texts.map(write_text, names).to_delayed())
             _show_progress(futures, progress_bar)
             wait(futures)
-            failed = sum(client.gather(futures))
+            failed = sum(sum(part) for part in client.gather(futures))
         else:
-            futures = client.compute(lines.to_delayed())
+            futures = client.compute(texts.to_delayed())
             _show_progress(futures, progress_bar and output != "-")
             failed = 0
             out = sys.stdout if output == "-" else open(output, "w", encoding="utf-8", newline="\n")
             try:
-                # In order, each partition let go once written.
-                for n in range(len(futures)):
-                    part = futures[n].result()
-                    futures[n] = None
-                    for line in part:
-                        out.write(line)
-                        out.write("\n")
-                        failed += _FAILED in line
+                # In order, a few tasks' texts fetched at once, each let go
+                # once written.
+                for first in range(0, len(futures), _FETCHED_AT_ONCE):
+                    batch = futures[first:first + _FETCHED_AT_ONCE]
+                    futures[first:first + _FETCHED_AT_ONCE] = [None] * len(batch)
+                    for part in client.gather(batch):
+                        for text in part:
+                            out.write(text)
+                            failed += text.count(_FAILED)
             finally:
                 if out is not sys.stdout:
                     out.close()

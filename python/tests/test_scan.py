@@ -45,9 +45,9 @@ def cluster():
         yield running
 
 
-def scan(*args):
+def scan(*args, cwd=None):
     return subprocess.run([sys.executable, "-m", "tavrix.scan", *args], stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, text=True)
+                          stderr=subprocess.PIPE, text=True, cwd=cwd)
 
 
 def test_the_scan_on_a_cluster_writes_the_commands_lines(library, cluster, tmp_path):
@@ -80,7 +80,8 @@ def test_without_a_scheduler_the_scan_starts_a_cluster_of_its_own(library, tmp_p
     root, files = library
     small = root / "artist-3" / "album-0"
     mine = sorted(os.path.join(small, name) for name in os.listdir(small))
-    done = scan(str(small), "--workers", "1", "--output", "-", "--no-trim")
+    # A root given from the current folder: the files by their absolute paths.
+    done = scan("album-0", "--workers", "1", "--output", "-", "--no-trim", cwd=small.parent)
     assert done.returncode == 0, done.stderr
     assert done.stdout.split("\n") == command_lines(mine, "--no-trim") + [""]
     # A root that does not exist is said so.
