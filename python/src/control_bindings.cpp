@@ -6,7 +6,6 @@
 
 #include "bindings.h"
 #include "cli/json_form_bag.h"
-#include "cli/linux_host.h"
 #include "linux/form_png_codec.h"
 #include "linux/native_names.h"
 #include "member_docs.h"
@@ -129,8 +128,20 @@ bool runTimeOf(const std::string& mode) {
     throw py::value_error("mode must be \"design\" or \"run\", not \"" + mode + "\"");
 }
 
+// The pictures of a saved form are PNG images, as the command's form files
+// hold them.
+class PngCodec final : public cli::PngCodec {
+public:
+    std::vector<std::uint8_t> encode(const Picture& picture) const override {
+        return linux_platform::encodePng(picture);
+    }
+    PictureRef decode(std::span<const std::uint8_t> png, PictureKind kind) const override {
+        return linux_platform::decodePng(png, kind);
+    }
+};
+
 const cli::PngCodec& pngCodec() {
-    static const cli::LinuxPngCodec codec;
+    static const PngCodec codec;
     return codec;
 }
 
