@@ -15,7 +15,6 @@ import re
 import statistics
 import subprocess
 import sys
-import time
 
 OUT, TAVRIX = os.path.abspath(sys.argv[1]), sys.argv[2]
 BIN = os.path.join(OUT, "bin")
@@ -270,20 +269,18 @@ def python():
 
 
 def timed(commands, rounds):
-    """Medians and minimums in seconds of each command, run once a round in
-    another order each round, as hyperfine's rounds are; for command lines
-    too long for hyperfine, which takes each command as one argument."""
-    names = list(commands)
-    times = {name: [] for name in names}
-    for round_number in range(rounds + 1):
-        shift = round_number % len(names)
-        for name in names[shift:] + names[:shift]:
-            start = time.perf_counter()
-            done = subprocess.run(commands[name], cwd=OUT, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-            if done.returncode != 0:
-                sys.exit("measure.py: %s failed (%d):\n%s" % (name, done.returncode, done.stderr[-4000:]))
-            if round_number > 0:  # the first round is the warm-up
-                times[name].append(time.perf_counter() - start)
+    """Medians and minimums in seconds of each command, timed as processes in
+    rounds: for command lines too long for hyperfine, which takes each
+    command as one argument."""
+    from python_rounds import in_rounds
+
+    def run(name):
+        done = subprocess.run(commands[name], cwd=OUT, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if done.returncode != 0:
+            sys.exit("measure.py: %s failed (%d):\n%s" % (name, done.returncode, done.stderr[-4000:]))
+        return 1
+
+    times = in_rounds({name: (lambda name=name: run(name)) for name in commands}, rounds)
     return {name: statistics.median(t) for name, t in times.items()}, {name: min(t) for name, t in times.items()}
 
 

@@ -15,17 +15,31 @@ import os
 import sys
 import time
 
-import tavrix
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import mutagen_reader  # noqa: E402  (beside this script)
-
 # Each tavrix run reads the corpus this many times over, so that a run of
 # many threads still lasts long enough to time.
 TAVRIX_PASSES = 5
 
 
+def in_rounds(runs, rounds):
+    """The seconds of each run (name: a function of no arguments, whose
+    result is a count to divide them by), each run once a round, in another
+    order each round, after one round of warm-up."""
+    names = list(runs)
+    times = {name: [] for name in names}
+    for round_number in range(rounds + 1):
+        shift = round_number % len(names)
+        for name in names[shift:] + names[:shift]:
+            start = time.perf_counter()
+            count = runs[name]()
+            seconds = time.perf_counter() - start
+            if round_number > 0:
+                times[name].append(seconds / count)
+    return times
+
+
 def tavrix_run(files, threads, as_json):
+    import tavrix
+
     paths = files * TAVRIX_PASSES
     count = 0
     for _ in tavrix.read_many(paths, threads=threads, as_json=as_json):
@@ -35,6 +49,9 @@ def tavrix_run(files, threads, as_json):
 
 
 def mutagen_run(files):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import mutagen_reader  # beside this script
+
     sys.argv = ["mutagen_reader.py", *files]
     with contextlib.redirect_stdout(io.StringIO()):
         assert mutagen_reader.main() == 0
@@ -47,17 +64,7 @@ def main():
     for n in threads:
         readers["tavrix.read_many threads=%d" % n] = lambda n=n: tavrix_run(files, n, False)
         readers["tavrix.read_many threads=%d as_json" % n] = lambda n=n: tavrix_run(files, n, True)
-    names = list(readers)
-    times = {name: [] for name in names}
-    for round_number in range(rounds + 1):
-        shift = round_number % len(names)
-        for name in names[shift:] + names[:shift]:
-            start = time.perf_counter()
-            count = readers[name]()
-            seconds = time.perf_counter() - start
-            if round_number > 0:  # the first round warms the caches
-                times[name].append(seconds / count)
-    json.dump(times, sys.stdout)
+    json.dump(in_rounds(readers, rounds), sys.stdout)
 
 
 if __name__ == "__main__":
