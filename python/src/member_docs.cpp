@@ -120,10 +120,12 @@ std::string parameterList(const Member& method) {
     return text;
 }
 
-// A docstring as a stub writes it, indented.
+// A docstring as a stub writes it, indented: a backslash or a quote that
+// could close the string is escaped.
 std::string quoted(const std::string& doc, const std::string& indent) {
     std::string out = indent + "\"\"\"";
     for (char c : doc) {
+        if (c == '\\' || c == '"') out += '\\';
         out += c;
         if (c == '\n') out += indent;
     }
