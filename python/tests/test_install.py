@@ -2,8 +2,8 @@
 virtual environment of Debian's interpreter that sees Debian's packages, with
 Debian's setuptools, and the module then imports and reads from anywhere."""
 import os
+import shutil
 import subprocess
-import sys
 
 from conftest import SOURCE_DIR
 
@@ -30,6 +30,11 @@ def test_pip_installs_the_package_that_then_reads(tmp_path):
     assert facts == "Morning Tide 32 b'\\x89PNG'"
     assert codecs == str([os.path.join(os.path.dirname(where), "libtavrix_graphics.so")])
     assert os.path.exists(os.path.join(os.path.dirname(where), "_tavrix.pyi"))
+    # The first thing a user types, with the demo file in the current folder.
+    shutil.copy(os.path.join(os.path.dirname(where), "demo.mp3"), tmp_path / "demo.mp3")
+    done = subprocess.run([python, "-c", "import tavrix; print(tavrix.read('demo.mp3'))"], cwd=tmp_path, env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    assert done.returncode == 0 and done.stdout.startswith("{'Filename': 'demo.mp3', 'HaveTag': 3,"), done.stderr
     done = subprocess.run([python, "-m", "tavrix.scan", "--help"], cwd=tmp_path, env=env, stdout=subprocess.PIPE,
                           text=True)
     assert done.returncode == 0 and "--scheduler" in done.stdout
