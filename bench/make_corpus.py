@@ -8,8 +8,15 @@ OUT/size-100K/, size-10M/, size-1G/
                       (sparse) between its audio and its ID3v1 tag
 OUT/frames-5000/      a file whose ID3v2.3 tag holds 5,000 frames
 OUT/picture/          a file with a 1 MB JPEG in an APIC frame, and the JPEG
+OUT/library/dNN/      a library of many files for the Dask scan: hard links to
+                      the corpus files, 1,000 to a folder; OUT/library-one/
+                      holds one of them
 
 The files are made once; a stamp records the settings they were made with.
+
+usage: make_corpus.py OUT [--corpus-only N]
+--corpus-only makes OUT/corpus alone, of N files, every time (the Python
+suite reads such a corpus).
 """
 import json
 import math
@@ -30,8 +37,9 @@ HUGE_TAG_FRAMES = 5000
 HUGE_TAG_FILES = 10
 PICTURE_FILES = 1
 PICTURE_BYTES = 1024 * 1024
-STAMP = {"version": 1, "corpus": CORPUS_FILES, "series": SERIES_FILES, "frames": HUGE_TAG_FRAMES, "copies": HUGE_TAG_FILES,
-         "picture": PICTURE_BYTES}
+LIBRARY_FILES = 50000
+STAMP = {"version": 2, "corpus": CORPUS_FILES, "series": SERIES_FILES, "frames": HUGE_TAG_FRAMES, "copies": HUGE_TAG_FILES,
+         "picture": PICTURE_BYTES, "library": LIBRARY_FILES}
 
 
 def sine_wav(path, seconds, rate=44100):
@@ -79,10 +87,10 @@ def write_tagged(path, audio, tags):
     tags.save(path, v1=2, v2_version=3)
 
 
-def make_corpus(out, audio):
+def make_corpus(out, audio, count=CORPUS_FILES):
     folder = os.path.join(out, "corpus")
     os.makedirs(folder)
-    for n in range(CORPUS_FILES):
+    for n in range(count):
         write_tagged(os.path.join(folder, "%04d.mp3" % n), audio, twelve_frames(n))
 
 
@@ -98,6 +106,16 @@ def make_series(out):
                 f.write(head)
                 f.seek(size - 128)  # the hole reads as zero bytes
                 f.write(id3v1)
+
+
+def make_library(out):
+    corpus = sorted(os.listdir(os.path.join(out, "corpus")))
+    for n in range(LIBRARY_FILES):
+        folder = os.path.join(out, "library", "d%02d" % (n // 1000))
+        os.makedirs(folder, exist_ok=True)
+        os.link(os.path.join(out, "corpus", corpus[n % len(corpus)]), os.path.join(folder, "%05d.mp3" % n))
+    os.makedirs(os.path.join(out, "library-one"))
+    os.link(os.path.join(out, "corpus", corpus[0]), os.path.join(out, "library-one", "00000.mp3"))
 
 
 def make_huge_tag(out, audio):
@@ -155,18 +173,25 @@ def make_picture(out, audio, work):
 
 def main():
     out = sys.argv[1]
+    if sys.argv[2:3] == ["--corpus-only"]:
+        shutil.rmtree(os.path.join(out, "corpus"), ignore_errors=True)
+        os.makedirs(out, exist_ok=True)
+        with tempfile.TemporaryDirectory() as work:
+            make_corpus(out, lame_audio(work), int(sys.argv[3]))
+        return
     stamp_path = os.path.join(out, "files.json")
     if os.path.exists(stamp_path):
         with open(stamp_path) as f:
             if json.load(f) == STAMP:
                 return
-    for name in ["corpus", "frames-5000", "picture", *SERIES_SIZES]:
+    for name in ["corpus", "frames-5000", "picture", "library", "library-one", *SERIES_SIZES]:
         shutil.rmtree(os.path.join(out, name), ignore_errors=True)
     os.makedirs(out, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
         audio = lame_audio(work)
         make_corpus(out, audio)
         make_series(out)
+        make_library(out)
         make_huge_tag(out, audio)
         make_picture(out, audio, work)
     with open(stamp_path, "w") as f:

@@ -4,9 +4,10 @@ peak memory of each with GNU time, prints the figures and writes them as
 Markdown to OUT/results.md.
 
 usage: measure.py OUT TAVRIX [SECTION...]
-Sections: corpus sizes frames picture startup windows (all of them by
-default). The windows section runs the Windows host of the x64 cross build
-(build-windows-x64/tavrix_bench_client.exe) under Wine."""
+Sections: corpus sizes frames picture startup python windows (all of them by
+default). The python section imports the Python module from the build of
+TAVRIX (its python/ folder). The windows section runs the Windows host of the
+x64 cross build (build-windows-x64/tavrix_bench_client.exe) under Wine."""
 import json
 import os
 import platform
@@ -22,6 +23,7 @@ ROOT = os.path.dirname(HERE)
 MUTAGEN = [sys.executable, os.path.join(HERE, "mutagen_reader.py")]
 WINDOWS_CLIENT = os.path.join(ROOT, "build-windows-x64", "tavrix_bench_client.exe")
 WINE_RUN = os.path.join(ROOT, "scripts", "wine-run")
+PYTHON_PACKAGE = os.path.join(os.path.dirname(os.path.abspath(TAVRIX)), "python")
 
 READERS = {
     "Tavrix": [TAVRIX, "read", "--summary"],
@@ -232,6 +234,109 @@ def startup():
     say()
 
 
+def python():
+    files = files_in("corpus")
+    cores = len(os.sched_getaffinity(0))
+    threads = sorted({n for n in (1, 2, 4, 8) if n <= cores} | {cores})
+    env = dict(os.environ, PYTHONPATH=PYTHON_PACKAGE)
+    done = subprocess.run(["/usr/bin/python3", os.path.join(HERE, "python_rounds.py"), "6",
+                           ",".join(map(str, threads)), *files], cwd=OUT, env=env, capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.exit("measure.py: python_rounds.py failed:\n" + done.stderr)
+    times = json.loads(done.stdout)
+    medians = {name: statistics.median(t) for name, t in times.items()}
+    minimums = {name: min(t) for name, t in times.items()}
+    mutagen = medians["mutagen"]
+    say("## The Python module against mutagen, in one process: %d corpus files, per file" % len(files))
+    say()
+    say("| Reader | Median per file | Minimum per file | Files per second | mutagen's time / this |")
+    say("|---|---|---|---|---|")
+    for name in times:
+        say("| %s | %s | %s | %.0f | %.1f |" % (name, us(medians[name]), us(minimums[name]), 1 / medians[name],
+                                               mutagen / medians[name]))
+    say()
+    one = medians["tavrix.read_many threads=1"]
+    say("- read_many, threads=1, against mutagen: %.1f times faster (goal at least 40: %s); %.1f of the minimums" %
+        (mutagen / one, "met" if mutagen / one >= 40 else "missed",
+         minimums["mutagen"] / minimums["tavrix.read_many threads=1"]))
+    for as_json in ("", " as_json"):
+        base = medians["tavrix.read_many threads=1" + as_json]
+        say("- read_many%s from 1 to %d threads: %s times the files per second" % (
+            as_json, cores, ", ".join("%.1f" % (base / medians["tavrix.read_many threads=%d%s" % (n, as_json)])
+                                      for n in threads)))
+    say()
+    dask_scan(cores)
+
+
+def timed(commands, rounds):
+    """Medians and minimums in seconds of each command, timed as processes in
+    rounds: for command lines too long for hyperfine, which takes each
+    command as one argument."""
+    from python_rounds import in_rounds
+
+    def run(name):
+        done = subprocess.run(commands[name], cwd=OUT, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if done.returncode != 0:
+            sys.exit("measure.py: %s failed (%d):\n%s" % (name, done.returncode, done.stderr[-4000:]))
+        return 1
+
+    times = in_rounds({name: (lambda name=name: run(name)) for name in commands}, rounds)
+    return {name: statistics.median(t) for name, t in times.items()}, {name: min(t) for name, t in times.items()}
+
+
+def dask_scan(cores):
+    """The Dask scan on a LocalCluster of this machine against the batch host,
+    both timed by the slope between a library of one file and the whole
+    library, so that the start of the processes (and of Dask's client)
+    drops out."""
+    from distributed import LocalCluster
+
+    library = sorted(os.path.join("library", d, n) for d in os.listdir(os.path.join(OUT, "library"))
+                     for n in os.listdir(os.path.join(OUT, "library", d)))
+    count = len(library)
+    # For the scan's processes, and for the workers, which start with this
+    # process's sys.path.
+    os.environ["PYTHONPATH"] = PYTHON_PACKAGE
+    sys.path.insert(0, PYTHON_PACKAGE)
+    scan = ["/usr/bin/python3", "-m", "tavrix.scan"]
+    with LocalCluster(n_workers=cores, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
+        address = cluster.scheduler_address
+        commands = {
+            "batch host x1": [TAVRIX, "read", "--summary", "library-one/00000.mp3"],
+            "batch host xN": [TAVRIX, "read", "--summary", *library],
+            "batch host --json x1": [TAVRIX, "read", "--json", "library-one/00000.mp3"],
+            "batch host --json xN": [TAVRIX, "read", "--json", *library],
+        }
+        for mode, output in (("one file", ["--output", "scan.jsonl"]),
+                             ("a file a partition", ["--output-dir", "scan-parts"])):
+            for size, root in (("x1", "library-one"), ("xN", "library")):
+                commands["scan, %s %s" % (mode, size)] = scan + [root, "--scheduler", address, "--no-progress",
+                                                                 *output]
+        medians, minimums = timed(commands, rounds=8)
+    say("## The Dask scan against the batch host: %d files (hard links to the corpus), one machine" % count)
+    say()
+    say("LocalCluster of %d worker processes of one thread each, partitions of 1,000 files; the batch host is "
+        "one process. Per file: the slope between a library of one file and the whole library." % cores)
+    say()
+    say("| Reader | Median per file | Minimum per file | Files per second |")
+    say("|---|---|---|---|")
+    rows = [("batch host, `tavrix read --summary`", "batch host"),
+            ("batch host, `tavrix read --json`", "batch host --json"),
+            ("`python -m tavrix.scan`, one file", "scan, one file"),
+            ("`python -m tavrix.scan --output-dir`, a file a partition", "scan, a file a partition")]
+    per = {}
+    for label, key in rows:
+        median = (medians[key + " xN"] - medians[key + " x1"]) / (count - 1)
+        minimum = (minimums[key + " xN"] - minimums[key + " x1"]) / (count - 1)
+        per[key] = median
+        say("| %s | %s | %s | %.0f |" % (label, us(median), us(minimum), 1 / median))
+    say()
+    say("- The scan's start (a library of one file, Dask's client included): %s" % ms(medians["scan, one file x1"]))
+    say("- Files per second, the scan into one file against the batch host: %.1f times (--summary), %.1f times "
+        "(--json)" % (per["batch host"] / per["scan, one file"], per["batch host --json"] / per["scan, one file"]))
+    say()
+
+
 def windows_path(path):
     """The path as a Windows program under Wine sees it: the root is drive Z:."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
@@ -301,7 +406,7 @@ def windows():
 
 
 SECTIONS = {"corpus": corpus, "sizes": sizes, "frames": huge_tag, "picture": picture, "startup": startup,
-            "windows": windows}
+            "python": python, "windows": windows}
 
 
 def main():

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "automation/type_library.h"
+#include "cli/stop_reason.h"
 #include "control/member_table.h"
 
 namespace tavrix::cli {
@@ -90,6 +91,45 @@ FileReport makeReport(Tavrix& c, const ReadOutcome& outcome) {
     return report;
 }
 
+FileRead::FileRead(Platform& platform, const Text& filename, bool trim, const std::vector<Text>& messagesShown)
+    : own_(std::in_place, platform), control_(*own_) {
+    read(filename, trim, messagesShown);
+}
+
+FileRead::FileRead(Tavrix& control, const Text& filename, bool trim, const std::vector<Text>& messagesShown)
+    : control_(control) {
+    read(filename, trim, messagesShown);
+}
+
+FileRead::~FileRead() {
+    control_.unadvise(&events_);
+    control_.setContainer(nullptr);
+}
+
+void FileRead::read(const Text& filename, bool trim, const std::vector<Text>& messagesShown) {
+    control_.setContainer(&container_);
+    control_.advise(&events_);
+    control_.InitProperties();
+    control_.put_Trim(toVBool(trim));
+    control_.put_Filename(filename);
+    const std::size_t shownBefore = messagesShown.size();
+    try {
+        control_.Read();
+    } catch (const RuntimeError& e) {
+        outcome_.error = e;
+    }
+    outcome_.events = events_.errors;
+    outcome_.messages.assign(messagesShown.begin() + static_cast<std::ptrdiff_t>(shownBefore), messagesShown.end());
+    if (!outcome_.error) {
+        if (const auto reason = stopReason(control_.platform().files, control_.get_Filename(), outcome_.events))
+            outcome_.stopped = *reason + "; nothing after the tag header was read";
+    }
+}
+
+std::string jsonLine(const Json& properties) {
+    return properties.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 void addFrameLists(Json& out, Tavrix& c) {
     for (const FrameListRow& list : kFrameLists) {
         Json entries = Json::array();
@@ -99,9 +139,17 @@ void addFrameLists(Json& out, Tavrix& c) {
         } catch (const RuntimeError&) {
             // A control that never read has no lists at all.
         }
-        for (Integer n = 1; n <= count && n > 0; ++n)
-            entries.push_back({{"Label", toUtf8((c.*list.labelOf)(n))}, {"Value", toUtf8((c.*list.valueOf)(n))}});
-        out[std::string(list.list)] = entries;
+        // Each entry is built in place: an initializer list would copy every
+        // field once more, which a library of many frames pays for.
+        auto& array = entries.get_ref<Json::array_t&>();
+        array.reserve(static_cast<std::size_t>(std::max<Integer>(count, 0)));
+        for (Integer n = 1; n <= count && n > 0; ++n) {
+            Json& entry = array.emplace_back(Json::value_t::object);
+            auto& fields = entry.get_ref<Json::object_t&>();
+            fields.emplace("Label", toUtf8((c.*list.labelOf)(n)));
+            fields.emplace("Value", toUtf8((c.*list.valueOf)(n)));
+        }
+        out[std::string(list.list)] = std::move(entries);
     }
     out["MCDI"] = toUtf8(c.MCDI());
 }

@@ -3,7 +3,6 @@
 #include "cli/cli_host.h"
 #include "cli/file_report.h"
 #include "cli/picture_report.h"
-#include "cli/stop_reason.h"
 #include "cli/summary_read.h"
 
 namespace tavrix::cli {
@@ -14,32 +13,13 @@ int readCommand(HostPlatform& host, const ReadOptions& options) {
     if (options.summary) return summaryCommand(host, files, options.trim);
     const std::vector<std::string> picturePrefixes = picturePrefixesOf(files);
 
-    RunTimeContainer container;
     bool anyFailed = false;
     bool listed = false;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
-        Tavrix control(host.platform());
-        control.setContainer(&container);
-        EventRecorder events;
-        control.advise(&events);
-        control.InitProperties();
-        control.put_Trim(toVBool(options.trim));
-        control.put_Filename(host.fileNameOf(file));
-        ReadOutcome outcome;
-        const auto& shown = host.messagesShown();
-        const std::size_t shownBefore = shown.size();
-        try {
-            control.Read();
-        } catch (const RuntimeError& e) {
-            outcome.error = e;
-        }
-        outcome.events = events.errors;
-        outcome.messages.assign(shown.begin() + static_cast<std::ptrdiff_t>(shownBefore), shown.end());
-        if (!outcome.error) {
-            if (const auto reason = stopReason(host.platform().files, control.get_Filename(), outcome.events))
-                outcome.stopped = *reason + "; nothing after the tag header was read";
-        }
+        FileRead read(host.platform(), host.fileNameOf(file), options.trim, host.messagesShown());
+        const ReadOutcome& outcome = read.outcome();
+        Tavrix& control = read.control();
         if (options.picturesDir) {
             try {
                 writeSlotPictures(host, control, *options.picturesDir, picturePrefixes[i]);
@@ -48,7 +28,7 @@ int readCommand(HostPlatform& host, const ReadOptions& options) {
                 printFileError(std::cerr, file + ": pictures", e);
             }
         }
-        const FileReport report = makeReport(control, outcome);
+        const FileReport report = read.report();
         if (report.error) {
             anyFailed = true;
             printFileError(std::cerr, file, *report.error);
@@ -56,7 +36,7 @@ int readCommand(HostPlatform& host, const ReadOptions& options) {
             std::cerr << file << ": " << *outcome.stopped << '\n';
         }
         if (options.json) {
-            std::cout << report.properties.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+            std::cout << jsonLine(report.properties) << '\n';
         } else if (!report.error) {
             // A failed Read shows its error alone, not the properties it left.
             if (listed) std::cout << '\n';

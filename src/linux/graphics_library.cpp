@@ -1,6 +1,7 @@
 #include "linux/graphics_api.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -14,11 +15,21 @@ namespace tavrix::linux_platform {
 
 namespace {
 
-// Where the module is: beside the build that made this library, where the
-// project installs it, or in lib/tavrix beside the program's own bin folder
-// (an installation moved to another prefix).
+// Where the module is: beside the shared object that this library is linked
+// into (a Python extension ships it so), beside the build that made this
+// library, where the project installs it, or in lib/tavrix beside the
+// program's own bin folder (an installation moved to another prefix).
 std::vector<std::string> modulePaths() {
-    std::vector<std::string> paths{TAVRIX_GRAPHICS_MODULE_BUILD, TAVRIX_GRAPHICS_MODULE_INSTALLED};
+    std::vector<std::string> paths;
+    // The main program's own entry has no name: a program is served by the
+    // other places, never by a folder that its argv[0] could name.
+    Dl_info self{};
+    link_map* object = nullptr;
+    if (::dladdr1(reinterpret_cast<const void*>(&modulePaths), &self, reinterpret_cast<void**>(&object),
+                  RTLD_DL_LINKMAP) != 0 &&
+        object && object->l_name && object->l_name[0] == '/')
+        paths.push_back((std::filesystem::path(object->l_name).parent_path() / "libtavrix_graphics.so").string());
+    paths.insert(paths.end(), {TAVRIX_GRAPHICS_MODULE_BUILD, TAVRIX_GRAPHICS_MODULE_INSTALLED});
     std::error_code ec;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) paths.push_back((program.parent_path().parent_path() / "lib/tavrix/libtavrix_graphics.so").string());

@@ -1,0 +1,325 @@
+#include "member_docs.h"
+
+#include <array>
+#include <cstdio>
+
+#include "automation/type_library.h"
+
+namespace tavrix::python {
+
+namespace {
+
+struct MethodSummary {
+    std::string_view name;
+    std::string_view text;
+};
+
+// What the methods outside the frame lists do; the frame lists' own methods
+// are described from their rows in kFrameLists.
+constexpr std::array<MethodSummary, 6> kMethodSummaries{{
+    {"Clear",
+     "Empties the tag results: the properties that Read fills, the six frame lists, MCDI and the 21 picture "
+     "slots, and sets PictureID to 0. Filename and Trim keep their values."},
+    {"Read",
+     "Reads the file that Filename names: its ID3v1 tag, the frames and pictures of its ID3v2.3 tag and its "
+     "first MPEG audio header. Begins with Clear. A file it cannot read raises TavrixError (an OSError as well "
+     "for a file error such as 53, file not found); the properties stay as the failed Read left them. An ID3v2 "
+     "tag of another version, or with unsynchronisation, raises the Error event (100, 101) instead, and Read "
+     "returns."},
+    {"Save",
+     "Writes Song, Artist, Album, Year, Comment, Track and Genre as a 128-byte ID3v1.1 tag at the end of the "
+     "file that Filename names, replacing its ID3v1 tag or appending one. A failed Save leaves the file as it "
+     "was."},
+    {"DecodeTCON",
+     "Decodes the genre references of ID3v2 content-type text: (17) gives Rock, (RX) Remix, (CR) Cover, and "
+     "text outside parentheses stays as it is. Returns the decoded text and what the control left of the "
+     "argument, which it consumes (the empty text). Raises TavrixError 13 for a reference that is not a "
+     "number, 6 beyond 32 bits, 9 outside 0 to 255."},
+    {"ShowAbout", "Shows the control's About box; without a window system its texts go to standard error."},
+    {"MCDI", "The data of the last MCDI (music CD identifier) frame, one character per byte; never fails."},
+}};
+
+struct ListMeaning {
+    std::string_view list;
+    std::string_view holds;
+    std::string_view label;
+    std::string_view value;
+};
+
+constexpr std::array<ListMeaning, 6> kListMeanings{{
+    {"TextFrames", "the text frames", "frame ID", "text"},
+    {"UDTextFrames", "the TXXX frames", "description", "value"},
+    {"UFIDFrames", "the UFID frames", "owner identifier", "identifier"},
+    {"LinkFrames", "the URL link frames", "frame ID", "URL"},
+    {"UDLinkFrames", "the WXXX frames", "description", "URL"},
+    {"InvolvedPeopleList", "the pairs of the IPLS frame", "involvement", "person"},
+}};
+
+const ListMeaning& meaningOf(std::string_view list) {
+    for (const ListMeaning& m : kListMeanings)
+        if (m.list == list) return m;
+    return kListMeanings[0];
+}
+
+std::string dispatchId(DispId id) {
+    if (id < 0) return std::to_string(id);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08x", static_cast<unsigned>(id));
+    return hex;
+}
+
+std::string accessText(Access access) {
+    switch (access) {
+        case Access::Always: return "It can be set at design time and at run time.";
+        case Access::RunTimeOnly: return "It can be set at run time only: at design time a put raises TavrixError 382.";
+        case Access::ReadOnly:
+            return "It is read-only: a put raises TavrixError 382 at design time and 393 at run time, and the "
+                   "value stays.";
+        case Access::Ignored: return "A put is accepted and changes nothing.";
+        case Access::None: break;
+    }
+    return {};
+}
+
+std::string typeText(ValueType type) {
+    std::string text(pythonType(type));
+    const std::string_view enumeration = typelib::enumerationName(type);
+    if (!enumeration.empty()) text.append(", a constant of ").append(enumeration);
+    return text;
+}
+
+std::string frameListDoc(const Member& method) {
+    for (const FrameListRow& row : kFrameLists) {
+        const ListMeaning& meaning = meaningOf(row.list);
+        const std::string list(row.list);
+        const std::string count(kMembers[row.count].name);
+        const std::string range = " of entry FrameNumber of " + list + " (" + std::string(meaning.holds) +
+                                  "), for FrameNumber 1 to " + count +
+                                  "(); 0 gives the empty text. Raises TavrixError 9 for another number, or "
+                                  "before the first Clear or Read.";
+        if (&method == &kMembers[row.count])
+            return "The number of entries of " + list + " (" + std::string(meaning.holds) +
+                   "), 0 after Clear. Raises TavrixError 9 before the first Clear or Read.";
+        if (&method == &kMembers[row.label]) return "The " + std::string(meaning.label) + " (Label)" + range;
+        if (&method == &kMembers[row.value]) return "The " + std::string(meaning.value) + " (Value)" + range;
+    }
+    return {};
+}
+
+std::string summaryOf(const Member& method) {
+    for (const MethodSummary& s : kMethodSummaries)
+        if (s.name == method.name) return std::string(s.text);
+    return frameListDoc(method);
+}
+
+// "name: type" for each parameter.
+std::string parameterList(const Member& method) {
+    std::string text = "self";
+    for (const Parameter& p : method.parameters)
+        text.append(", ").append(p.name).append(": ").append(pythonType(p.type));
+    return text;
+}
+
+// A docstring as a stub writes it, indented: a backslash or a quote that
+// could close the string is escaped.
+std::string quoted(const std::string& doc, const std::string& indent) {
+    std::string out = indent + "\"\"\"";
+    for (char c : doc) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+        if (c == '\n') out += indent;
+    }
+    return out + "\"\"\"\n";
+}
+
+}  // namespace
+
+std::string_view pythonType(ValueType type) {
+    switch (type) {
+        case ValueType::None: return "None";
+        case ValueType::Integer:
+        case ValueType::Long:
+        case ValueType::Mode:
+        case ValueType::Emphasis:
+        case ValueType::HaveTag: return "int";
+        case ValueType::Boolean: return "bool";
+        case ValueType::String: return "str";
+        case ValueType::Picture: return "Picture";
+    }
+    return "object";
+}
+
+bool returnsArgument(const Parameter& parameter) { return parameter.byRef && parameter.type == ValueType::String; }
+
+std::string pythonResult(const Member& method) {
+    std::string types(pythonType(method.result));
+    bool tuple = false;
+    for (const Parameter& p : method.parameters)
+        if (returnsArgument(p)) {
+            types.append(", ").append(pythonType(p.type));
+            tuple = true;
+        }
+    return tuple ? "tuple[" + types + "]" : types;
+}
+
+std::string propertyDoc(const Member& get, const Member& put) {
+    std::string doc = typeText(get.result) + ".";
+    if (!get.helpString.empty()) doc.append(" ").append(get.helpString);
+    if (get.name == "Picture" || get.name == "PictureDescription")
+        doc += " Reads picture slot PictureID (0 to 20; another number raises TavrixError 340).";
+    doc.append(" ").append(accessText(put.access));
+    doc += " Dispatch ID " + dispatchId(get.id) + (get.hidden ? ", hidden from property browsers." : ".");
+    return doc;
+}
+
+std::string methodText(const Member& method) {
+    std::string doc = summaryOf(method);
+    if (!doc.empty()) doc += " ";
+    return doc + "Dispatch ID " + dispatchId(method.id) + ".";
+}
+
+std::string methodSignature(const Member& method) {
+    return std::string(method.name) + "(" + parameterList(method) + ") -> " + pythonResult(method);
+}
+
+std::string methodDoc(const Member& method) { return methodSignature(method) + "\n\n" + methodText(method); }
+
+std::string docstring(const FunctionDoc& doc) { return std::string(doc.signature) + "\n\n" + doc.text; }
+
+std::string errorEventDoc() {
+    const Member& event = typelib::tavrixTypeLibrary().events[0];
+    return "The handler of the " + std::string(event.name) + " event, called with " +
+           std::string(event.parameters[0].name) +
+           " (an int) when Read meets an ID3v2 tag that it cannot read: 100 for another version, 101 for "
+           "unsynchronisation. None for no handler. What it returns is ignored; an exception it raises is "
+           "reported as unraisable and Read goes on. Dispatch ID " +
+           dispatchId(event.id) + " of the event interface.";
+}
+
+const char* const kModuleDoc =
+    "The tags of MP3 files through the Tavrix control: read() and read_many() report a file as one line of "
+    "`tavrix read --json` does, Tavrix is the control itself with its members under their own names.";
+
+const FunctionDoc kReadDoc{
+    "read(path: _Path, trim: bool = True, picture_bytes: bool = False, errors: _Errors = \"report\") -> "
+    "dict[str, Any]",
+    "Reads the file as `tavrix read --json` reads it and returns that line's object: the keys and values of "
+    "one JSON line, in its order (Filename, HaveTag, Song ... Trim, the six frame lists, MCDI, Pictures, "
+    "Messages, Events, and Stopped or Error when the Read stopped or failed). trim is the control's Trim. "
+    "picture_bytes adds to each entry of Pictures its picture as a PNG image under \"Png\" (None for a slot "
+    "that holds a description alone). errors=\"report\" reports a failed Read under \"Error\" as the line "
+    "does; errors=\"raise\" raises its TavrixError instead. The GIL is released while the file is read."};
+
+const FunctionDoc kReadLineDoc{
+    "read_line(path: _Path, trim: bool = True, errors: _Errors = \"report\") -> str",
+    "The line that `tavrix read --json` prints for the file, without its line end, byte for byte as the "
+    "command prints it."};
+
+const FunctionDoc kReadManyDoc{
+    "read_many(paths: Iterable[_Path], threads: int = 1, trim: bool = True, picture_bytes: bool = False, "
+    "errors: _Errors = \"report\", as_json: bool = False) -> Iterator[Any]",
+    "Reads the files as read() does and yields one result per path, in the order of paths, which may be any "
+    "iterable (it is consumed as the reading goes). threads controls (one for each thread) read ahead of the "
+    "results with the GIL released; with 1, each file is read when its result is asked for. as_json yields "
+    "each file's line as read_line() gives it in place of the object. With errors=\"raise\" the first failed "
+    "Read raises its TavrixError when its result is due."};
+
+const FunctionDoc kInitDoc{
+    "__init__(self, mode: _Mode = \"run\") -> None",
+    "A new control, with the creation-time defaults, on a container in the given mode."};
+
+const FunctionDoc kSaveFormDoc{
+    "save_form(self) -> str",
+    "The control's saved form (its persisted properties, pictures included) as the text of a form file, the "
+    "form that `tavrix dispatch` writes with save-form and reads with load-form."};
+
+const FunctionDoc kLoadFormDoc{
+    "load_form(form: str, mode: _Mode = \"run\") -> Tavrix",
+    "A new control restored from a saved form (the text of a form file), on a container in the given mode. "
+    "Raises TavrixError 321 for text that is no form file, 13 or 6 for a value of the wrong type or range."};
+
+const FunctionDoc kPngDoc{"png(self) -> bytes",
+                          "The picture as a PNG image. Raises TavrixError 481 for a picture without pixels."};
+
+const char* const kPictureDoc =
+    "A picture of a picture slot: kind (0 none, 1 bitmap, 2 metafile, 3 icon), width and height in pixels, "
+    "and png(), the picture as a PNG image. The empty picture has kind 0.";
+
+const char* const kTavrixDoc =
+    "The Tavrix control, one for each file worked on, with its 70 members under their own names: properties "
+    "as attributes, methods as methods. Its container is run time (mode \"run\") unless mode says \"design\"; "
+    "a put that the control refuses raises TavrixError (382, 393). Created with the creation-time defaults "
+    "(Trim True, everything else empty or 0). A control is used by one thread at a time: a call from another "
+    "thread waits for the running one. Read and Save release the GIL.";
+
+const char* const kModeDoc =
+    "\"design\" or \"run\": the user mode that the control's container answers, asked afresh on every put.";
+
+const char* const kPropertyChangedDoc =
+    "Called with the property's name after each put that the control accepts, as a container is notified; "
+    "None for no handler.";
+
+namespace {
+
+std::string stubFunction(const FunctionDoc& doc, const std::string& indent) {
+    return indent + "def " + doc.signature + ":\n" + quoted(doc.text, indent + "    ");
+}
+
+}  // namespace
+
+std::string stubText() {
+    std::string out;
+    out += "# The types of the extension module tavrix._tavrix, written by the build from the control's\n"
+           "# member table and the module's docstrings.\n"
+           "import enum\nimport os\n"
+           "from typing import Any, Callable, Iterable, Iterator, Literal, Optional, Union\n\n";
+    out += "_Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]\n"
+           "_Errors = Literal[\"report\", \"raise\"]\n"
+           "_Mode = Literal[\"design\", \"run\"]\n\n";
+
+    for (const typelib::Enumeration& e : typelib::tavrixTypeLibrary().enumerations) {
+        out += "class " + std::string(e.name) + "(enum.IntEnum):\n";
+        for (const typelib::EnumConstant& c : e.constants)
+            out += "    " + std::string(c.name) + " = " + std::to_string(c.value) + "\n";
+        out += "\n";
+    }
+
+    out += "class Picture:\n" + quoted(kPictureDoc, "    ");
+    for (const char* property : {"kind: int", "width: int", "height: int", "is_empty: bool"}) {
+        const std::string_view p = property;
+        const auto colon = p.find(':');
+        out += "    @property\n    def " + std::string(p.substr(0, colon)) + "(self) ->" +
+               std::string(p.substr(colon + 1)) + ": ...\n";
+    }
+    out += stubFunction(kPngDoc, "    ") + "\n";
+    out += "_Picture = Picture\n\n";
+
+    out += "class Tavrix:\n" + quoted(kTavrixDoc, "    ");
+    out += stubFunction(kInitDoc, "    ");
+    out += "    mode: _Mode\n" + quoted(kModeDoc, "    ");
+    out += "    Error: Optional[Callable[[int], object]]\n" + quoted(errorEventDoc(), "    ");
+    out += "    property_changed: Optional[Callable[[str], object]]\n" + quoted(kPropertyChangedDoc, "    ");
+    out += stubFunction(kSaveFormDoc, "    ");
+    out += "    @staticmethod\n" + stubFunction(kLoadFormDoc, "    ");
+    for (std::size_t i = 0; i < kMembers.size(); ++i) {
+        const Member& m = kMembers[i];
+        const std::string name(m.name);
+        if (m.kind == MemberKind::PropertyGet && i + 1 < kMembers.size()) {
+            const Member& put = kMembers[i + 1];
+            const std::string type = m.result == ValueType::Picture ? "_Picture" : std::string(pythonType(m.result));
+            out += "    @property\n    def " + name + "(self) -> " + type + ":\n" +
+                   quoted(propertyDoc(m, put), "        ");
+            std::string putType = type;
+            if (put.kind == MemberKind::PropertyPutRef) putType = "Optional[_Picture]";
+            if (name == "Filename") putType = "_Path";  // a path object or a name's bytes too
+            out += "    @" + name + ".setter\n    def " + name + "(self, newValue: " + putType + ") -> None: ...\n";
+        } else if (m.kind == MemberKind::Method) {
+            out += "    def " + methodSignature(m) + ":\n" + quoted(methodText(m), "        ");
+        }
+    }
+    out += "\n";
+    for (const FunctionDoc* doc : {&kReadDoc, &kReadLineDoc, &kReadManyDoc}) out += stubFunction(*doc, "");
+    return out;
+}
+
+}  // namespace tavrix::python
