@@ -67,8 +67,6 @@ const RouteEntry* findRoute(const FrameRecord& record) {
     return it != kRoutesByCode.end() && it->code == code ? it->entry : nullptr;
 }
 
-Text frameIdText(const FrameRecord& record) { return bytesToText(record.FrameID); }
-
 // Where a record's error arose, for its detail.
 std::string routingPlace(const FrameRecord& record) {
     return framePlace("frame routing", record.FrameID, frameHeaderOffset(record.DataPos));
@@ -118,17 +116,17 @@ Bytes beforeFirstZero(Bytes s, const FrameRecord* record, const char* what) {
 // split that fails leaves the entry with its value and an empty label.
 void appendSplit(FrameList& list, Bytes s, const FrameRecord& record, const char* labelName) {
     FrameEntry& entry = list.append();
-    entry.Value = bytesToText(afterFirstZero(s));
-    entry.Label = bytesToText(beforeFirstZero(s, &record, labelName));
+    assignText(entry.Value, afterFirstZero(s));
+    assignText(entry.Label, beforeFirstZero(s, &record, labelName));
 }
 
 void parseInvolvedPeople(FrameList& list, Bytes remaining, const FrameRecord* record) {
     list.recreate();
     do {
         FrameEntry& entry = list.append();
-        entry.Label = bytesToText(beforeFirstZero(remaining, record, "an involvement"));
+        assignText(entry.Label, beforeFirstZero(remaining, record, "an involvement"));
         remaining = remaining.subspan(firstZero(remaining) + 1);
-        entry.Value = bytesToText(beforeFirstZero(remaining, record, "a person's name"));
+        assignText(entry.Value, beforeFirstZero(remaining, record, "a person's name"));
         remaining = remaining.subspan(firstZero(remaining) + 1);
     } while (!remaining.empty());
 }
@@ -146,8 +144,8 @@ void routeFrames(TavrixState& s, const FrameTable& table) {
         switch (route->route) {
             case FrameRoute::TextInformation: {
                 FrameEntry& entry = s.TextFrames.append();
-                entry.Label = frameIdText(record);
-                if (encodingByte(record) == 0) entry.Value = bytesToText(data.subspan(1));
+                assignText(entry.Label, record.FrameID);
+                if (encodingByte(record) == 0) assignText(entry.Value, data.subspan(1));
                 break;
             }
             case FrameRoute::UserText:
@@ -158,8 +156,8 @@ void routeFrames(TavrixState& s, const FrameTable& table) {
                 break;
             case FrameRoute::Link: {
                 FrameEntry& entry = s.LinkFrames.append();
-                entry.Value = bytesToText(data);
-                entry.Label = frameIdText(record);
+                assignText(entry.Value, data);
+                assignText(entry.Label, record.FrameID);
                 break;
             }
             case FrameRoute::UserLink:
@@ -169,7 +167,7 @@ void routeFrames(TavrixState& s, const FrameTable& table) {
                 if (encodingByte(record) == 0) parseInvolvedPeople(s.InvolvedPeopleList, data.subspan(1), &record);
                 break;
             case FrameRoute::MusicCdId:
-                s.MCDIData = bytesToText(data);
+                assignText(s.MCDIData, data);
                 break;
         }
     }
