@@ -2,6 +2,8 @@
 
 #include <array>
 #include <atomic>
+#include <forward_list>
+#include <mutex>
 
 namespace tavrix {
 
@@ -13,12 +15,20 @@ constexpr std::array<char16_t, 32> kHighControls{
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The characters of the 256 bytes of a code page: a conversion costs a load
+// per byte instead of a call.
+using ByteCharacters = std::array<char16_t, 256>;
+
+constexpr ByteCharacters kWindows1252Characters = [] {
+    ByteCharacters characters{};
+    for (std::size_t byte = 0; byte < characters.size(); ++byte)
+        characters[byte] = byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : static_cast<char16_t>(byte);
+    return characters;
+}();
+
 class Windows1252 final : public CodePage {
 public:
-    char16_t byteToChar(std::uint8_t byte) const override {
-        if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
-        return byte;
-    }
+    char16_t byteToChar(std::uint8_t byte) const override { return kWindows1252Characters[byte]; }
     std::uint8_t charToByte(char16_t ch) const override {
         if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<std::uint8_t>(ch);
         for (std::size_t i = 0; i < kHighControls.size(); ++i)
@@ -28,32 +38,58 @@ public:
 };
 
 const Windows1252 kWindows1252;
-std::atomic<const CodePage*> systemCodePage{nullptr};
 
-const CodePage& codePage() {
-    const CodePage* chosen = systemCodePage.load(std::memory_order_acquire);
-    return chosen ? *chosen : kWindows1252;
+// A chosen code page with the characters of its bytes.
+struct ChosenPage {
+    const CodePage* page;
+    ByteCharacters characters;
+};
+
+constexpr ChosenPage kWindows1252Page{&kWindows1252, kWindows1252Characters};
+std::atomic<const ChosenPage*> chosenPage{&kWindows1252Page};
+
+// Every page chosen so far, kept for the process's life, so that a conversion
+// that runs while another page is chosen still reads a whole table.
+const ChosenPage* remember(const CodePage& page) {
+    static std::mutex guard;
+    static std::forward_list<ChosenPage> chosen;
+    const std::lock_guard<std::mutex> lock(guard);
+    for (const ChosenPage& known : chosen)
+        if (known.page == &page) return &known;
+    ChosenPage& made = chosen.emplace_front(ChosenPage{&page, {}});
+    for (std::size_t byte = 0; byte < made.characters.size(); ++byte)
+        made.characters[byte] = page.byteToChar(static_cast<std::uint8_t>(byte));
+    return &made;
 }
+
+const ChosenPage& current() { return *chosenPage.load(std::memory_order_acquire); }
 
 }  // namespace
 
 const CodePage& windows1252() { return kWindows1252; }
 
-void useCodePage(const CodePage* chosen) { systemCodePage.store(chosen, std::memory_order_release); }
+void useCodePage(const CodePage* chosen) {
+    chosenPage.store(chosen ? remember(*chosen) : &kWindows1252Page, std::memory_order_release);
+}
 
-char16_t byteToChar(std::uint8_t byte) { return codePage().byteToChar(byte); }
+char16_t byteToChar(std::uint8_t byte) { return current().characters[byte]; }
 
-std::uint8_t charToByte(char16_t ch) { return codePage().charToByte(ch); }
+std::uint8_t charToByte(char16_t ch) { return current().page->charToByte(ch); }
+
+void assignText(Text& text, std::span<const std::uint8_t> bytes) {
+    const ByteCharacters& characters = current().characters;
+    text.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = characters[bytes[i]];
+}
 
 Text bytesToText(std::span<const std::uint8_t> bytes) {
-    const CodePage& chosen = codePage();
-    Text text(bytes.size(), u'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = chosen.byteToChar(bytes[i]);
+    Text text;
+    assignText(text, bytes);
     return text;
 }
 
 std::string textToBytes(std::u16string_view text) {
-    const CodePage& chosen = codePage();
+    const CodePage& chosen = *current().page;
     std::string bytes(text.size(), '\0');
     for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>(chosen.charToByte(text[i]));
     return bytes;

@@ -31,6 +31,9 @@ char16_t byteToChar(std::uint8_t byte);
 std::uint8_t charToByte(char16_t ch);
 
 Text bytesToText(std::span<const std::uint8_t> bytes);
+// The same into text's own storage, which a text that is filled again and
+// again keeps instead of taking a new string each time.
+void assignText(Text& text, std::span<const std::uint8_t> bytes);
 std::string textToBytes(std::u16string_view text);
 
 // UTF-8 for the command-line host and JSON; lone surrogates become U+FFFD.

@@ -8,8 +8,9 @@
 namespace tavrix::cli {
 
 int readCommand(HostPlatform& host, const ReadOptions& options) {
-    std::vector<std::string> files = options.files;
-    if (files.empty()) files.push_back(host.demoFile());
+    std::vector<std::string> demo;
+    if (options.files.empty()) demo.push_back(host.demoFile());
+    const std::vector<std::string>& files = options.files.empty() ? demo : options.files;
     if (options.summary) return summaryCommand(host, files, options.trim);
     const std::vector<std::string> picturePrefixes = picturePrefixesOf(files);
 

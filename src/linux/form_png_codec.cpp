@@ -21,9 +21,9 @@ std::vector<std::uint8_t> encodePng(std::int32_t width, std::int32_t height, std
 
 PictureRef decodePng(std::span<const std::uint8_t> png, PictureKind kind) {
     if (png.size() < 8 || std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8) != 0) raise(err::InvalidPicture);
-    PictureRef picture;
-    if (const int error = graphicsLibrary().decode(png.data(), png.size(), "PNG", kind, &picture)) raise(error);
-    return picture;
+    DecodedImage decoded;
+    if (const int error = graphicsLibrary().decode(png.data(), png.size(), "PNG", kind, &decoded)) raise(error);
+    return heldPicture(decoded, kind);
 }
 
 }  // namespace tavrix::linux_platform

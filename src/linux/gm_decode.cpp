@@ -22,8 +22,9 @@ PictureRef decodePictureFile(const Text& path, std::span<const ImageFormat> form
     const std::string native = nativeNameOf(path);
     for (const ImageFormat& format : formats) {
         if (!format.recognises(head)) continue;
-        PictureRef picture;
-        if (graphicsLibrary().decodeFile(native.c_str(), format.coder, format.kind, &picture) == 0) return picture;
+        DecodedImage decoded;
+        if (graphicsLibrary().decodeFile(native.c_str(), format.coder, format.kind, &decoded) == 0)
+            return heldPicture(decoded, format.kind);
     }
     raise(err::InvalidPicture);
 }

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/runtime_error.h"
+#include "linux/gm_held_picture.h"
 
 namespace tavrix::linux_platform {
 
@@ -60,6 +62,18 @@ const GraphicsApi& graphicsLibrary() {
     std::call_once(loaded, [] { api = loadModule(); });
     if (!api) raise(err::InvalidPicture);
     return *api;
+}
+
+// Made here, not in the module: the picture's code, and any error it raises,
+// are the program's own.
+PictureRef heldPicture(const DecodedImage& decoded, PictureKind kind) {
+    const GraphicsApi& api = graphicsLibrary();
+    try {
+        return std::make_shared<const GmHeldPicture>(&api, decoded.image, kind, decoded.width, decoded.height);
+    } catch (...) {
+        api.destroyImage(decoded.image);
+        throw;
+    }
 }
 
 }  // namespace tavrix::linux_platform

@@ -1,5 +1,7 @@
 #include "linux/native_names.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace tavrix::linux_platform {
@@ -39,12 +41,23 @@ std::size_t validSequence(std::string_view s, char32_t& cp) {
     return len;
 }
 
+// How many characters at the start of s are ASCII. Most names are ASCII all
+// through, and an ASCII character is the same unit on both sides: that part
+// is copied as it stands, without decoding or encoding.
+template <class Char>
+std::size_t asciiPrefix(std::basic_string_view<Char> s) {
+    const auto nonAscii = std::ranges::find_if(s, [](Char c) { return static_cast<std::uint32_t>(c) >= 0x80; });
+    return static_cast<std::size_t>(nonAscii - s.begin());
+}
+
 }  // namespace
 
 Text textOfNativeName(std::string_view bytes) {
-    Text out;
+    const std::size_t ascii = asciiPrefix(bytes);
+    Text out(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(ascii));
+    if (ascii == bytes.size()) return out;
     out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
+    for (std::size_t i = ascii; i < bytes.size();) {
         char32_t cp = 0;
         const std::size_t len = validSequence(bytes.substr(i), cp);
         if (len == 0) {
@@ -60,9 +73,11 @@ Text textOfNativeName(std::string_view bytes) {
 }
 
 std::string nativeNameOf(std::u16string_view name) {
-    std::string out;
+    const std::size_t ascii = asciiPrefix(name);
+    std::string out(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(ascii));
+    if (ascii == name.size()) return out;
     out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
+    for (std::size_t i = ascii; i < name.size(); ++i) {
         const char16_t c = name[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
             appendUtf8(out, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (name[i + 1] - 0xDC00));

@@ -9,12 +9,8 @@
 namespace tavrix {
 
 namespace {
-// The first read of a file: enough for the ID3v2 header, a small tag and the
-// MPEG header behind it.
-constexpr std::int64_t kFirstBlock = 4096;
 // Scans that run past everything loaded go on in blocks of this size.
 constexpr std::int64_t kScanBlock = 64 * 1024;
-constexpr std::size_t kUsualBlockCount = 4;
 }  // namespace
 
 FileBlocks::FileBlocks(OpenFile& file) : file_(file) { blocks_.reserve(kUsualBlockCount); }
@@ -48,15 +44,15 @@ const FileBlocks::Block* FileBlocks::blockHolding(std::int64_t offset, std::int6
 const FileBlocks::Block& FileBlocks::load(std::int64_t offset, std::int64_t count) {
     Block block;
     block.offset = offset;
-    block.data = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(count));
+    block.data = static_cast<std::uint8_t*>(memory_.allocate(static_cast<std::size_t>(count), kBlockAlignment));
     try {
         block.size = static_cast<std::int64_t>(
-            file_.readAt(offset, std::span<std::uint8_t>(block.data.get(), static_cast<std::size_t>(count))));
+            file_.readAt(offset, std::span<std::uint8_t>(block.data, static_cast<std::size_t>(count))));
     } catch (const RuntimeError& e) {
         raiseInContext(e, placeText(offset) + ": reading " + byteCount(count) + " of the file from byte " +
                               std::to_string(offset));
     }
-    blocks_.push_back(std::move(block));
+    blocks_.push_back(block);
     return blocks_.back();
 }
 
@@ -110,8 +106,8 @@ std::int64_t FileBlocks::find(std::int64_t position, std::uint8_t value, const c
             if (offset >= b.offset && offset < b.end() && (!holder || b.end() > holder->end())) holder = &b;
         if (!holder) holder = &load(offset, std::min(remaining, kScanBlock));
         if (holder->size == 0) raiseNotFound();
-        const auto* begin = holder->data.get() + (offset - holder->offset);
-        const auto* end = holder->data.get() + holder->size;
+        const auto* begin = holder->data + (offset - holder->offset);
+        const auto* end = holder->data + holder->size;
         if (const void* hit = std::memchr(begin, value, static_cast<std::size_t>(end - begin)))
             return position + (static_cast<const std::uint8_t*>(hit) - begin);
         position += end - begin;

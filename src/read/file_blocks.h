@@ -1,8 +1,10 @@
 #pragma once
 // The open file as Read sees it: bytes by 1-based position, served from a few
 // large reads. Every span handed out stays valid while the FileBlocks lives.
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,13 +61,12 @@ private:
         std::int64_t offset = 0;  // 0-based offset of data[0]
         std::int64_t size = 0;    // bytes read, all of them valid
         // Left uninitialised until read into: a zero fill first would cost as
-        // much as the read. Moving a Block keeps its bytes where they are.
-        std::unique_ptr<std::uint8_t[]> data;
+        // much as the read. The bytes belong to memory_ and stay where they
+        // are while the FileBlocks lives.
+        std::uint8_t* data = nullptr;
 
         std::int64_t end() const { return offset + size; }
-        std::span<const std::uint8_t> bytes() const {
-            return {data.get(), static_cast<std::size_t>(size)};
-        }
+        std::span<const std::uint8_t> bytes() const { return {data, static_cast<std::size_t>(size)}; }
     };
     struct Place {
         const char* phase = "Read";
@@ -78,11 +79,29 @@ private:
     const Block* blockHolding(std::int64_t offset, std::int64_t count) const;
     const Block& load(std::int64_t offset, std::int64_t count);
 
+    // The first read of a file: enough for the ID3v2 header, a small tag and
+    // the MPEG header behind it.
+    static constexpr std::int64_t kFirstBlock = 4096;
+    // The last read of a usual Read: the ID3v1 tag.
+    static constexpr std::int64_t kLastBlock = 128;
+    static constexpr std::size_t kUsualBlockCount = 4;
+    // The system copies a file's bytes faster into a buffer that begins on a
+    // cache line: on x86-64, one on a mere 16-byte boundary made the open,
+    // reads and close of a small file a sixth slower.
+    static constexpr std::size_t kBlockAlignment = 64;
+
     OpenFile& file_;
     Place place_;
     std::int64_t length_ = -1;
+    // The blocks of a usual Read, the head of the file and its last 128
+    // bytes, fit in here: most Reads then allocate nothing for their reads.
+    // Larger blocks, and the blocks of long scans, come from the heap, and
+    // everything goes when the FileBlocks does.
+    alignas(kBlockAlignment)
+        std::array<std::byte, kFirstBlock + kLastBlock + kBlockAlignment + kUsualBlockCount * sizeof(Block)> inline_;
+    std::pmr::monotonic_buffer_resource memory_{inline_.data(), inline_.size()};
     // Usually two: the head of the file and its last 128 bytes.
-    std::vector<Block> blocks_;
+    std::pmr::vector<Block> blocks_{&memory_};
     std::size_t lastBlock_ = 0;  // the block of the last bytesAt, when there is one
 };
 

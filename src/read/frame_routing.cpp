@@ -41,33 +41,43 @@ constexpr std::uint32_t idCode(std::uint8_t a, std::uint8_t b, std::uint8_t c, s
     return std::uint32_t{a} << 24 | std::uint32_t{b} << 16 | std::uint32_t{c} << 8 | d;
 }
 
-struct RouteCode {
-    std::uint32_t code;
-    const RouteEntry* entry;
+// The routes in an open-addressing hash table of their frame IDs' numbers: a
+// lookup costs a multiplication and, for nearly every ID, one comparison,
+// without the hard-to-predict branches of a binary search.
+struct RouteSlot {
+    std::uint32_t code = 0;
+    const RouteEntry* entry = nullptr;  // null: an empty slot
 };
 
-// The routes ordered by the number of their frame ID, for a binary search.
-constexpr auto kRoutesByCode = [] {
-    std::array<RouteCode, kFrameRoutes.size()> codes{};
-    for (std::size_t i = 0; i < kFrameRoutes.size(); ++i) {
-        const std::string_view id = kFrameRoutes[i].frameId;
-        codes[i] = {idCode(static_cast<std::uint8_t>(id[0]), static_cast<std::uint8_t>(id[1]),
-                           static_cast<std::uint8_t>(id[2]), static_cast<std::uint8_t>(id[3])),
-                    &kFrameRoutes[i]};
+constexpr std::size_t kRouteSlotBits = 7;  // 128 slots for 51 routes
+constexpr std::size_t kRouteSlotMask = (std::size_t{1} << kRouteSlotBits) - 1;
+
+// Fibonacci hashing: the top bits of the code times 2^32 / phi.
+constexpr std::size_t routeSlotOf(std::uint32_t code) {
+    return static_cast<std::uint32_t>(code * 0x9E3779B9u) >> (32 - kRouteSlotBits);
+}
+
+constexpr auto kRouteSlots = [] {
+    std::array<RouteSlot, kRouteSlotMask + 1> slots{};
+    for (const RouteEntry& route : kFrameRoutes) {
+        const std::string_view id = route.frameId;
+        const std::uint32_t code = idCode(static_cast<std::uint8_t>(id[0]), static_cast<std::uint8_t>(id[1]),
+                                          static_cast<std::uint8_t>(id[2]), static_cast<std::uint8_t>(id[3]));
+        std::size_t slot = routeSlotOf(code);
+        while (slots[slot].entry) slot = (slot + 1) & kRouteSlotMask;
+        slots[slot] = {code, &route};
     }
-    std::sort(codes.begin(), codes.end(), [](const RouteCode& x, const RouteCode& y) { return x.code < y.code; });
-    return codes;
+    return slots;
 }();
 
 const RouteEntry* findRoute(const FrameRecord& record) {
     const auto& id = record.FrameID;
     const std::uint32_t code = idCode(id[0], id[1], id[2], id[3]);
-    const auto it = std::lower_bound(kRoutesByCode.begin(), kRoutesByCode.end(), code,
-                                     [](const RouteCode& r, std::uint32_t c) { return r.code < c; });
-    return it != kRoutesByCode.end() && it->code == code ? it->entry : nullptr;
+    for (std::size_t slot = routeSlotOf(code);; slot = (slot + 1) & kRouteSlotMask) {
+        const RouteSlot& candidate = kRouteSlots[slot];
+        if (!candidate.entry || candidate.code == code) return candidate.entry;
+    }
 }
-
-Text frameIdText(const FrameRecord& record) { return bytesToText(record.FrameID); }
 
 // Where a record's error arose, for its detail.
 std::string routingPlace(const FrameRecord& record) {
@@ -118,17 +128,17 @@ Bytes beforeFirstZero(Bytes s, const FrameRecord* record, const char* what) {
 // split that fails leaves the entry with its value and an empty label.
 void appendSplit(FrameList& list, Bytes s, const FrameRecord& record, const char* labelName) {
     FrameEntry& entry = list.append();
-    entry.Value = bytesToText(afterFirstZero(s));
-    entry.Label = bytesToText(beforeFirstZero(s, &record, labelName));
+    assignText(entry.Value, afterFirstZero(s));
+    assignText(entry.Label, beforeFirstZero(s, &record, labelName));
 }
 
 void parseInvolvedPeople(FrameList& list, Bytes remaining, const FrameRecord* record) {
     list.recreate();
     do {
         FrameEntry& entry = list.append();
-        entry.Label = bytesToText(beforeFirstZero(remaining, record, "an involvement"));
+        assignText(entry.Label, beforeFirstZero(remaining, record, "an involvement"));
         remaining = remaining.subspan(firstZero(remaining) + 1);
-        entry.Value = bytesToText(beforeFirstZero(remaining, record, "a person's name"));
+        assignText(entry.Value, beforeFirstZero(remaining, record, "a person's name"));
         remaining = remaining.subspan(firstZero(remaining) + 1);
     } while (!remaining.empty());
 }
@@ -146,8 +156,8 @@ void routeFrames(TavrixState& s, const FrameTable& table) {
         switch (route->route) {
             case FrameRoute::TextInformation: {
                 FrameEntry& entry = s.TextFrames.append();
-                entry.Label = frameIdText(record);
-                if (encodingByte(record) == 0) entry.Value = bytesToText(data.subspan(1));
+                assignText(entry.Label, record.FrameID);
+                if (encodingByte(record) == 0) assignText(entry.Value, data.subspan(1));
                 break;
             }
             case FrameRoute::UserText:
@@ -158,8 +168,8 @@ void routeFrames(TavrixState& s, const FrameTable& table) {
                 break;
             case FrameRoute::Link: {
                 FrameEntry& entry = s.LinkFrames.append();
-                entry.Value = bytesToText(data);
-                entry.Label = frameIdText(record);
+                assignText(entry.Value, data);
+                assignText(entry.Label, record.FrameID);
                 break;
             }
             case FrameRoute::UserLink:
@@ -169,7 +179,7 @@ void routeFrames(TavrixState& s, const FrameTable& table) {
                 if (encodingByte(record) == 0) parseInvolvedPeople(s.InvolvedPeopleList, data.subspan(1), &record);
                 break;
             case FrameRoute::MusicCdId:
-                s.MCDIData = bytesToText(data);
+                assignText(s.MCDIData, data);
                 break;
         }
     }

@@ -27,10 +27,7 @@ Bytes stripByte(Bytes bytes, std::uint8_t value) {
 void readField(Text& property, Bytes tag, int offset, int width, bool trimSpaces) {
     Bytes bytes = stripByte(tag.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(width)), 0);
     if (trimSpaces) bytes = stripByte(bytes, ' ');
-    property.resize(bytes.size());
-    // Bytes below 128 are their own characters in the code page.
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        property[i] = bytes[i] < 0x80 ? char16_t{bytes[i]} : byteToChar(bytes[i]);
+    assignText(property, bytes);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // The frame lists: arrays with lower bound 0 whose element 0 is never an
 // entry. A list that has not been dimensioned yet does not exist at all.
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "base/text.h"
@@ -16,23 +15,35 @@ struct FrameEntry {
 
 class FrameList {
 public:
-    bool exists() const { return elements_.has_value(); }
-    // Re-creates the list with element 0 alone. The storage of the list it
-    // replaces is kept: the next tag fills it again without growing it anew.
+    bool exists() const { return exists_; }
+    // Re-creates the list with element 0 alone. The entries of the list it
+    // replaces stay behind as storage: the next tag's texts are written into
+    // their strings instead of into new ones.
     void recreate() {
-        if (!elements_) elements_.emplace();
-        elements_->clear();
-        elements_->emplace_back();
+        exists_ = true;
+        if (elements_.empty()) elements_.emplace_back();
+        count_ = 1;
     }
-    // Grows the list by one element and returns the new last element.
-    FrameEntry& append() { return elements_->emplace_back(); }
+    // Grows the list by one empty element and returns it, the new last element.
+    FrameEntry& append() {
+        if (count_ == elements_.size()) {
+            ++count_;
+            return elements_.emplace_back();
+        }
+        FrameEntry& entry = elements_[count_++];
+        entry.Label.clear();
+        entry.Value.clear();
+        return entry;
+    }
     // The upper bound: the number of entries. Only for an existing list.
-    std::int64_t upperBound() const { return static_cast<std::int64_t>(elements_->size()) - 1; }
-    const FrameEntry& element(std::size_t index) const { return (*elements_)[index]; }
-    std::size_t elementCount() const { return exists() ? elements_->size() : 0; }
+    std::int64_t upperBound() const { return static_cast<std::int64_t>(count_) - 1; }
+    const FrameEntry& element(std::size_t index) const { return elements_[index]; }
+    std::size_t elementCount() const { return exists_ ? count_ : 0; }
 
 private:
-    std::optional<std::vector<FrameEntry>> elements_;
+    bool exists_ = false;
+    std::size_t count_ = 0;  // the list's elements: the first count_ of elements_
+    std::vector<FrameEntry> elements_;
 };
 
 }  // namespace tavrix

@@ -7,19 +7,12 @@ TavrixState::TavrixState(PictureRef emptyPicture) {
     for (auto& slot : Picture1) slot.picture = picEmpty.picture;
 }
 
-PictureSlot& pictureSlot(TavrixState& state, std::int32_t index) {
-    if (index < 0 || index >= kPictureSlotCount) raise(err::ControlArrayElementMissing);
-    return state.Picture1[static_cast<std::size_t>(index)];
-}
-
-const PictureSlot& pictureSlot(const TavrixState& state, std::int32_t index) {
-    return pictureSlot(const_cast<TavrixState&>(state), index);
-}
-
 void clearTagResults(TavrixState& s) {
+    // Slots already empty are only looked at: after a file without
+    // pictures, Clear writes none of them.
     for (auto& slot : s.Picture1) {
-        slot.picture = s.picEmpty.picture;
-        slot.description.clear();
+        if (slot.picture != s.picEmpty.picture) slot.picture = s.picEmpty.picture;
+        if (!slot.description.empty()) slot.description.clear();
     }
     s.MPEGVersion = s.Layer = s.Bitrate = 0;
     s.Frequency = s.Mode = 0;

@@ -6,6 +6,7 @@
 
 #include "base/checked.h"
 #include "base/picture.h"
+#include "base/runtime_error.h"
 #include "base/text.h"
 #include "state/frame_list.h"
 #include "state/genre_table.h"
@@ -65,8 +66,14 @@ struct TavrixState {
 };
 
 // The slot of the given index; any other index names no slot (error 340).
-PictureSlot& pictureSlot(TavrixState& state, std::int32_t index);
-const PictureSlot& pictureSlot(const TavrixState& state, std::int32_t index);
+// Inline: a host reads the slots one by one, a call or two for each.
+inline PictureSlot& pictureSlot(TavrixState& state, std::int32_t index) {
+    if (index < 0 || index >= kPictureSlotCount) raise(err::ControlArrayElementMissing);
+    return state.Picture1[static_cast<std::size_t>(index)];
+}
+inline const PictureSlot& pictureSlot(const TavrixState& state, std::int32_t index) {
+    return pictureSlot(const_cast<TavrixState&>(state), index);
+}
 
 // Empties the tag results; keeps Filename, Trim, StoredPicture and the genres.
 void clearTagResults(TavrixState& state);

@@ -54,6 +54,36 @@ TEST(CodePage, MapsThroughWindows1252) {
     EXPECT_EQ(textToBytes(u"\u00C9t\u00E9 \u2014 \u65E5"), "\xC9t\xE9 \x97 ?");
 }
 
+// A platform's own code page: every conversion of bytes goes through it
+// until the platform gives it up.
+TEST(CodePage, ThePlatformsPageServesEveryConversionUntilItIsGivenUp) {
+    // Bytes from 0x80 up become the characters 0x100 higher, and back.
+    class Shifted final : public CodePage {
+    public:
+        char16_t byteToChar(std::uint8_t byte) const override {
+            return byte < 0x80 ? char16_t{byte} : static_cast<char16_t>(byte + 0x100);
+        }
+        std::uint8_t charToByte(char16_t ch) const override {
+            if (ch < 0x80) return static_cast<std::uint8_t>(ch);
+            return ch >= 0x180 && ch <= 0x1FF ? static_cast<std::uint8_t>(ch - 0x100) : '?';
+        }
+    };
+    const Shifted shifted;
+    const std::uint8_t bytes[] = {'a', 0x80, 0xE9};
+    for (int round = 0; round < 2; ++round) {
+        useCodePage(&shifted);
+        EXPECT_EQ(byteToChar(0xFF), u'\u01FF');
+        EXPECT_EQ(bytesToText(bytes), u"a\u0180\u01E9");
+        Text kept = u"a longer text than the bytes";
+        assignText(kept, bytes);
+        EXPECT_EQ(kept, u"a\u0180\u01E9");
+        EXPECT_EQ(textToBytes(u"a\u01E9\u00E9"), "a\xE9?");
+        useCodePage(nullptr);
+        EXPECT_EQ(bytesToText(bytes), u"a\u20AC\u00E9") << "Windows-1252 again";
+        EXPECT_EQ(charToByte(u'\u00E9'), 0xE9);
+    }
+}
+
 TEST(Utf8, RoundTripsAndReplacesLoneSurrogates) {
     const Text text = u"a\u00E9\u20AC\U0001F600";
     EXPECT_EQ(fromUtf8(toUtf8(text)), text);

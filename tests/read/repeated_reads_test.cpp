@@ -7,6 +7,7 @@
 
 #include "control/tavrix.h"
 #include "fixtures/tag_builder.h"
+#include "support/error_of.h"
 #include "support/fake_platform.h"
 #include "support/process_runner.h"
 #include "support/test_files.h"
@@ -58,25 +59,41 @@ TEST(RepeatedReads, EachReadGivesWhatANewControlGives) {
         .id3v1({"A title of thirty characters..", "An artist of thirty characters", "An album of thirty characters.",
                 "1999", "A comment of 28 characters.", 9, 17})
         .writeTo(dir.file(manyFrames));
+    // Its second text frame is not Latin-1: the entry that held a title in
+    // big.mp3 must come back with an empty value.
     TagBuilder()
         .v23()
         .frame("TPE1", "\0Me"s)
+        .frame("TALB", "\x01\xFF\xFEx\0"s)
         .audioFrames(4, 0xFFF38064)
         .id3v1({"Hi", "", "", "", "  x  ", 1, 200})
         .writeTo(dir.file("small.mp3"));
     TagBuilder().audioFrames(3).writeTo(dir.file("bare.mp3"));
+    // Read stops at the TXXX frame without a zero byte, its value already in
+    // the list and its description not.
+    TagBuilder()
+        .v23()
+        .frame("TIT2", "\0Short"s)
+        .frame("TXXX", "\0no zero byte"s)
+        .audioFrames(4)
+        .writeTo(dir.file("broken.mp3"));
 
     test::FakePlatform platform;
     Tavrix reused(platform.platform);
     reused.InitProperties();
-    for (const char* name : {"big.mp3", "small.mp3", "bare.mp3", "big.mp3", "bare.mp3", "small.mp3"}) {
+    for (const char* name :
+         {"big.mp3", "small.mp3", "bare.mp3", "big.mp3", "broken.mp3", "bare.mp3", "small.mp3", "broken.mp3"}) {
         SCOPED_TRACE(name);
         Tavrix fresh(platform.platform);
         fresh.InitProperties();
-        for (Tavrix* c : {&reused, &fresh}) {
-            c->put_Filename(fromUtf8(dir.file(name)));
-            c->Read();
+        int errors[2];
+        for (int i : {0, 1}) {
+            Tavrix& c = i == 0 ? reused : fresh;
+            c.put_Filename(fromUtf8(dir.file(name)));
+            errors[i] = test::errorOf([&] { c.Read(); });
         }
+        EXPECT_EQ(errors[0], std::string(name) == "broken.mp3" ? 5 : 0);
+        EXPECT_EQ(errors[0], errors[1]);
         EXPECT_EQ(everything(reused), everything(fresh));
     }
 }

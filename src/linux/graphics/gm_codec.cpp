@@ -8,7 +8,6 @@
 #include "base/runtime_error.h"
 #include "linux/gm_runtime.h"
 #include "linux/graphics_api.h"
-#include "linux/gm_held_picture.h"
 
 namespace tavrix::linux_platform {
 
@@ -52,30 +51,26 @@ ImageInfoPtr infoFor(const char* coder, PictureKind kind) {
     return info;
 }
 
-const GraphicsApi& api();
-
 // The image, kept as decoded: its pixels are in memory of its own (the pixel
 // cache may not go to disk, see gm_runtime.cpp), tied neither to the bytes nor
 // to the file it came from.
-int hold(Image* decoded, const Exception& exception, PictureKind kind, PictureRef* picture) {
+int hold(Image* decoded, const Exception& exception, DecodedImage* held) {
     ImagePtr image(decoded);
     if (!image || exception.failed() || image->columns == 0 || image->rows == 0) return err::InvalidPicture;
-    const auto width = static_cast<std::int32_t>(image->columns);
-    const auto height = static_cast<std::int32_t>(image->rows);
-    *picture = std::make_shared<const GmHeldPicture>(&api(), reinterpret_cast<GraphicsImage*>(image.get()), kind,
-                                                     width, height);
-    image.release();
+    held->width = static_cast<std::int32_t>(image->columns);
+    held->height = static_cast<std::int32_t>(image->rows);
+    held->image = reinterpret_cast<GraphicsImage*>(image.release());
     return 0;
 }
 
 int decode(const std::uint8_t* bytes, std::size_t size, const char* coder, PictureKind kind,
-           PictureRef* picture) {
+           DecodedImage* decoded) {
     try {
         ensureGraphicsMagick();
         ImageInfoPtr info = infoFor(coder, kind);
         Exception exception;
         Image* image = BlobToImage(info.get(), bytes, size, exception.get());
-        return hold(image, exception, kind, picture);
+        return hold(image, exception, decoded);
     } catch (const std::bad_alloc&) {
         return err::OutOfMemory;
     } catch (...) {
@@ -87,7 +82,7 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-int decodeFile(const char* path, const char* coder, PictureKind kind, PictureRef* picture) {
+int decodeFile(const char* path, const char* coder, PictureKind kind, DecodedImage* decoded) {
     try {
         ensureGraphicsMagick();
         // Opened here and handed over as an open stream: the image library
@@ -100,7 +95,7 @@ int decodeFile(const char* path, const char* coder, PictureKind kind, PictureRef
         Exception exception;
         Image* image = ReadImage(info.get(), exception.get());
         info->file = nullptr;
-        return hold(image, exception, kind, picture);
+        return hold(image, exception, decoded);
     } catch (const std::bad_alloc&) {
         return err::OutOfMemory;
     } catch (...) {
@@ -167,8 +162,6 @@ int encodePng(std::int32_t width, std::int32_t height, const std::uint8_t* rgba,
 }
 
 constexpr GraphicsApi kApi{decode, decodeFile, encodePng, exportRgba, destroyImage};
-
-const GraphicsApi& api() { return kApi; }
 
 }  // namespace
 
