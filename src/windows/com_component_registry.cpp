@@ -3,7 +3,12 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "base/runtime_error.h"
+#include "pictures/decode_limits.h"
+#include "pictures/picture_header.h"
 #include "windows/ansi_text.h"
 #include "windows/com_errors.h"
 #include "windows/ole_picture.h"
@@ -16,7 +21,7 @@ namespace {
 // method the control calls is the picture decoder's.
 class DispatchObject final : public PictureDecoderObject {
 public:
-    explicit DispatchObject(IDispatch* object) : object_(object) {}
+    DispatchObject(IDispatch* object, FileAccess& files) : object_(object), files_(files) {}
     ~DispatchObject() override { object_->Release(); }
     DispatchObject(const DispatchObject&) = delete;
     DispatchObject& operator=(const DispatchObject&) = delete;
@@ -24,8 +29,21 @@ public:
     PictureRef LoadPicture(Text& path) override;
 
 private:
+    PictureRef invokeLoadPicture(Text& path);
     IDispatch* object_;
+    FileAccess& files_;
 };
+
+// The header of the picture at path, where its format is one the control
+// knows, checked before the decoder opens the file.
+void checkPictureFile(FileAccess& files, const Text& path) {
+    const auto file = files.openForReading(path);
+    const std::int64_t length = file->length();
+    if (length > kDecodeLimits.memoryBytes) raise(err::InvalidPicture);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
+    bytes.resize(file->readAt(0, bytes));
+    checkDecoderPicture(bytes);
+}
 
 // The runtime error of a failed Invoke: the object's own number where its
 // exception carries one.
@@ -40,6 +58,14 @@ int errorOfInvoke(HRESULT hr, EXCEPINFO& exception) {
 }
 
 PictureRef DispatchObject::LoadPicture(Text& path) {
+    checkPictureFile(files_, path);
+    PictureRef picture = invokeLoadPicture(path);
+    if (picture && !picture->isEmpty() && !withinDecodeLimits(picture->widthPixels(), picture->heightPixels()))
+        raise(err::InvalidPicture);
+    return picture;
+}
+
+PictureRef DispatchObject::invokeLoadPicture(Text& path) {
     OLECHAR name[] = L"LoadPicture";
     LPOLESTR names[] = {name};
     DISPID id = DISPID_UNKNOWN;
@@ -89,7 +115,7 @@ std::unique_ptr<AutomationObject> ComComponentRegistry::createObject(const Text&
     const HRESULT hr = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
                                         reinterpret_cast<void**>(&object));
     if (FAILED(hr) || !object) raise(err::CannotCreateObject);
-    return std::make_unique<DispatchObject>(object);
+    return std::make_unique<DispatchObject>(object, files_);
 }
 
 }  // namespace tavrix::windows_platform

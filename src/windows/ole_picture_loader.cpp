@@ -3,9 +3,11 @@
 #include <windows.h>
 #include <olectl.h>
 
-#include <limits>
+#include <utility>
 
 #include "base/runtime_error.h"
+#include "pictures/decode_limits.h"
+#include "pictures/picture_header.h"
 #include "windows/com_errors.h"
 #include "windows/ole_picture.h"
 
@@ -13,29 +15,59 @@ namespace tavrix::windows_platform {
 
 namespace {
 
-// A stream over a moveable memory block that the stream frees.
-IStream* streamOfFile(OpenFile& file, LONG& size) {
+// A moveable memory block, freed unless a stream took it over.
+class MemoryBlock {
+public:
+    explicit MemoryBlock(std::size_t size) : memory_(GlobalAlloc(GMEM_MOVEABLE, size)) {
+        if (!memory_) raise(err::OutOfMemory);
+    }
+    ~MemoryBlock() {
+        if (memory_) GlobalFree(memory_);
+    }
+    MemoryBlock(const MemoryBlock&) = delete;
+    MemoryBlock& operator=(const MemoryBlock&) = delete;
+    HGLOBAL get() const { return memory_; }
+    HGLOBAL release() { return std::exchange(memory_, nullptr); }
+
+private:
+    HGLOBAL memory_;
+};
+
+class Locked {
+public:
+    explicit Locked(HGLOBAL memory) : memory_(memory), bytes_(static_cast<std::uint8_t*>(GlobalLock(memory))) {
+        if (!bytes_) raise(err::OutOfMemory);
+    }
+    ~Locked() { GlobalUnlock(memory_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    std::uint8_t* bytes() const { return bytes_; }
+
+private:
+    HGLOBAL memory_;
+    std::uint8_t* bytes_;
+};
+
+// A stream over the file's bytes, once their header has shown them to be a
+// picture the system's loader reads and may read safely: it trusts the
+// sizes of a header and reads past the bytes it was given where they lie.
+IStream* checkedStreamOfFile(OpenFile& file, LONG& size) {
     const std::int64_t length = file.length();
-    if (length <= 0) raise(err::InvalidPicture);
-    if (length > std::numeric_limits<LONG>::max()) raise(err::OutOfMemory);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(length));
-    if (!memory) raise(err::OutOfMemory);
-    void* bytes = GlobalLock(memory);
-    std::size_t read = 0;
-    try {
-        read = file.readAt(0, {static_cast<std::uint8_t*>(bytes), static_cast<std::size_t>(length)});
-    } catch (...) {
-        GlobalUnlock(memory);
-        GlobalFree(memory);
-        throw;
+    if (length <= 0 || length > kDecodeLimits.memoryBytes) raise(err::InvalidPicture);
+    MemoryBlock memory(static_cast<std::size_t>(length));
+    {
+        const Locked bytes(memory.get());
+        const std::size_t read = file.readAt(0, {bytes.bytes(), static_cast<std::size_t>(length)});
+        checkStandardLoaderPicture({bytes.bytes(), read});
+        size = static_cast<LONG>(read);
     }
-    GlobalUnlock(memory);
     IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
-        GlobalFree(memory);
-        raise(err::OutOfMemory);
-    }
-    size = static_cast<LONG>(read);
+    if (FAILED(CreateStreamOnHGlobal(memory.get(), TRUE, &stream)) || !stream) raise(err::OutOfMemory);
+    memory.release();
+    // The block may be larger than asked for: the loader sees the bytes read.
+    ULARGE_INTEGER checked{};
+    checked.QuadPart = static_cast<ULONGLONG>(size);
+    stream->SetSize(checked);
     return stream;
 }
 
@@ -47,7 +79,7 @@ PictureRef OlePictureLoader::loadPicture(const Text& path) {
     IStream* stream = nullptr;
     {
         const auto file = files_.openForReading(path);
-        stream = streamOfFile(*file, size);
+        stream = checkedStreamOfFile(*file, size);
     }
     IPictureDisp* dispatch = nullptr;
     // fRunmode FALSE keeps the original format, so that a saved picture

@@ -84,7 +84,9 @@ private:
     IDispatch& dispatchFace() override { return *this; }
     Dispatch& members() override { return dispatch_; }
     HRESULT typeLibrary(ITypeLib** library);
-    StreamBag savedForm();
+    StreamForm savedForm();
+    // ReadProperties from bag, and the control no longer changed.
+    void restoreFrom(PropertyBag& bag);
 
     LONG references_ = 1;
     windows_platform::WindowsPlatform platform_;
