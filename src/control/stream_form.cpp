@@ -43,7 +43,9 @@ public:
         bytes.insert(bytes.end(), raw, raw + sizeof(T));
     }
     void text16(const Text& t) {
-        for (char16_t c : t) put<std::uint16_t>(c);
+        const std::size_t at = bytes.size();
+        bytes.resize(at + t.size() * 2);
+        std::memcpy(bytes.data() + at, t.data(), t.size() * 2);
     }
 };
 

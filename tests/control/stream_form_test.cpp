@@ -159,8 +159,8 @@ TEST(StreamForm, APictureBeyondTheLimitsOrWithoutAllItsPixelsIsWrittenEmpty) {
 
 TEST(StreamForm, AFormThatDoesNotHoldIsRefusedWhole) {
     const auto text = [](std::uint32_t declaredUnits, std::size_t present) {
-        Bytes b = FormBytes::le32(declaredUnits);
-        b.resize(b.size() + present, 'a');
+        Bytes b(4 + present, 'a');
+        for (std::size_t i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(declaredUnits >> (8 * i));
         return FormBytes().value(u"Artist", String, b).bytes();
     };
     const auto withHeader = [](Bytes b, std::size_t at, std::uint32_t value) {
