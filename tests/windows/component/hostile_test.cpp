@@ -22,6 +22,7 @@
 
 #include "com_test_support.h"
 #include "fixtures/hostile_files.h"
+#include "heap_check.h"
 #include "platform_test_support.h"
 #include "scratch_folder.h"
 #include "windows/component/component_identity.h"
@@ -465,6 +466,7 @@ TEST_F(Hostile, EveryHostileFileEndsInAResultOrANumberedErrorInBoundedMemory) {
         }
         EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "a temporary file stayed behind";
         EXPECT_LT(peakWorkingSet(), kMemoryBound);
+        EXPECT_TRUE(processHeapsValid()) << "the heap is damaged";
     }
     SetEnvironmentVariableW(L"TMP", nullptr);
     std::printf("%d of %zu hostile files ended in a numbered error; peak working set %zu MB\n", failed,
