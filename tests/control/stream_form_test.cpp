@@ -9,6 +9,7 @@
 #include "base/rgba_picture.h"
 #include "control/stream_form.h"
 #include "control/tavrix.h"
+#include "fixtures/memory_form_source.h"
 #include "fixtures/tag_builder.h"
 #include "support/error_of.h"
 #include "support/fake_platform.h"
@@ -203,32 +204,7 @@ TEST(StreamForm, AFormThatDoesNotHoldIsRefusedWhole) {
     }
 }
 
-// A container's stream over bytes: it knows its size or not, and hands out
-// at most a few bytes a read, as a stream over a network may.
-class MemoryStream final : public FormSource {
-public:
-    MemoryStream(Bytes bytes, bool knowsSize, std::size_t mostPerRead = SIZE_MAX)
-        : bytes_(std::move(bytes)), knowsSize_(knowsSize), mostPerRead_(mostPerRead) {}
-    std::size_t read(std::span<std::uint8_t> buffer) override {
-        largestRead = std::max(largestRead, buffer.size());
-        ++reads;
-        const std::size_t n = std::min({buffer.size(), bytes_.size() - position, mostPerRead_});
-        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position), n, buffer.begin());
-        position += n;
-        return n;
-    }
-    std::optional<std::uint64_t> bytesLeft() override {
-        return knowsSize_ ? std::optional<std::uint64_t>(bytes_.size() - position) : std::nullopt;
-    }
-    std::size_t position = 0;
-    std::size_t largestRead = 0;
-    int reads = 0;
-
-private:
-    Bytes bytes_;
-    bool knowsSize_;
-    std::size_t mostPerRead_;
-};
+using MemoryStream = fixtures::MemoryFormSource;
 
 TEST(StreamForm, AStreamGivesUpItsFormAndNothingAfterIt) {
     const Bytes form = FormBytes().value(u"Song", String, FormBytes::text(std::u16string(40000, u'x'))).bytes();
@@ -263,7 +239,8 @@ TEST(StreamForm, WhatIsReservedFollowsTheBytesThatArriveNotTheHeader) {
     MemoryStream large(tooLarge, false);
     EXPECT_EQ(errorOf([&] { readStreamForm(large); }), err::InvalidFileFormat);
     EXPECT_EQ(large.position, StreamForm::kHeaderSize);
-    MemoryStream cut(Bytes(claim.begin(), claim.begin() + 5), false);
+    const Bytes header(claim.begin(), claim.begin() + 5);
+    MemoryStream cut(header, false);
     EXPECT_EQ(errorOf([&] { readStreamForm(cut); }), err::InvalidFileFormat);
 }
 
