@@ -33,6 +33,11 @@ bool isPictureKind(std::int16_t kind) {
            kind <= static_cast<std::int16_t>(PictureKind::EnhancedMetafile);
 }
 
+[[noreturn]] void refuseToWrite(std::uint64_t size) {
+    raise(err::Overflow, "saved form: " + byteText(size) + " where a saved form holds " + byteText(kMaxSavedFormBytes) +
+                             " at most");
+}
+
 class Writer {
 public:
     std::vector<std::uint8_t> bytes;
@@ -44,8 +49,20 @@ public:
     }
     void text16(const Text& t) {
         const std::size_t at = bytes.size();
+        room(std::uint64_t{t.size()} * 2);
         bytes.resize(at + t.size() * 2);
         std::memcpy(bytes.data() + at, t.data(), t.size() * 2);
+    }
+    void raw(const std::vector<std::uint8_t>& data) {
+        room(data.size());
+        bytes.insert(bytes.end(), data.begin(), data.end());
+    }
+
+private:
+    // A form too large to be read back is refused before it is made.
+    void room(std::uint64_t more) const {
+        if (StreamForm::kHeaderSize + bytes.size() + more > kMaxSavedFormBytes)
+            refuseToWrite(StreamForm::kHeaderSize + bytes.size() + more);
     }
 };
 
@@ -69,7 +86,7 @@ void writePicture(Writer& w, const Picture& p) {
     w.put<std::int16_t>(static_cast<std::int16_t>(whole ? p.kind() : PictureKind::None));
     w.put<std::int32_t>(whole ? static_cast<std::int32_t>(width) : 0);
     w.put<std::int32_t>(whole ? static_cast<std::int32_t>(height) : 0);
-    if (whole) w.bytes.insert(w.bytes.end(), rgba.begin(), rgba.end());
+    if (whole) w.raw(rgba);
 }
 
 void writeValue(Writer& w, const Variant& value) {
@@ -220,9 +237,7 @@ std::vector<std::uint8_t> StreamForm::serialised() const {
         body.text16(e.key);
         writeValue(body, e.value);
     }
-    if (kHeaderSize + body.bytes.size() > kMaxSavedFormBytes)
-        raise(err::Overflow, "saved form: " + byteText(kHeaderSize + body.bytes.size()) + " where a saved form holds " +
-                                 byteText(kMaxSavedFormBytes) + " at most");
+    if (kHeaderSize + body.bytes.size() > kMaxSavedFormBytes) refuseToWrite(kHeaderSize + body.bytes.size());
     Writer out;
     out.bytes.reserve(kHeaderSize + body.bytes.size());
     out.bytes.assign(kMagic, kMagic + sizeof kMagic);
