@@ -3,7 +3,13 @@
 #include <iostream>
 #include <string>
 
+#include "base/rgba_picture.h"
+#include "control/stream_form.h"
+#include "control/member_table.h"
+#include "control/tavrix.h"
+#include "fixtures/picture_builder.h"
 #include "fixtures/tag_builder.h"
+#include "support/fake_platform.h"
 
 using namespace tavrix::fixtures;
 using namespace std::string_literals;
@@ -14,6 +20,40 @@ void seed(const std::filesystem::path& dir, const std::string& name, Bytes bytes
     if (withTrimByte) bytes.insert(bytes.begin(), 1);
     writeFile((dir / name).string(), bytes);
 }
+// The stream forms a control saves: a new one, one with tag properties, and
+// one that keeps a picture from a container's bag.
+std::vector<Bytes> savedForms() {
+    tavrix::test::FakePlatform platform;
+    std::vector<Bytes> forms;
+    const auto save = [&](tavrix::Tavrix& control) {
+        tavrix::StreamForm form;
+        control.WriteProperties(form);
+        forms.push_back(form.serialised());
+    };
+    tavrix::Tavrix fresh(platform.platform);
+    fresh.InitProperties();
+    save(fresh);
+    tavrix::Tavrix tagged(platform.platform);
+    tagged.InitProperties();
+    tagged.put_Filename(u"C:\\music\\song.mp3");
+    tagged.put_Artist(u"Nadia Vell");
+    tagged.put_Song(u"Caf\u00e9");
+    tagged.put_Track(7);
+    tagged.put_Trim(tavrix::VFalse);
+    tagged.put_PictureID(25);
+    save(tagged);
+    tavrix::StreamForm withPicture;
+    const std::vector<std::uint8_t> rgba{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128, 9, 9, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (int i = 0; i < 2; ++i)
+        withPicture.writeProperty(u"Picture", tavrix::ObjectRef::of(std::make_shared<const tavrix::RgbaPicture>(
+                                                  tavrix::PictureKind::Bitmap, 3, 2, rgba)), {});
+    tavrix::Tavrix pictured(platform.platform);
+    pictured.InitProperties();
+    pictured.ReadProperties(withPicture);
+    save(pictured);
+    return forms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +83,53 @@ int main(int argc, char** argv) {
         {"Key":"Artist","Type":"string","Value":"Someone"},{"Key":"Trim","Type":"boolean","Value":false},
         {"Key":"Picture","Type":"picture","Value":{"Kind":0}},{"Key":"Picture","Type":"nothing"},
         {"Key":"PictureID","Type":"int16","Value":3}]})"), false);
+    // The first byte tells how the stream behaves (fuzz/stream_form_fuzzer.cpp).
+    const auto streamForm = root / "stream_form";
+    int n = 0;
+    for (const Bytes& form : savedForms()) {
+        for (std::uint8_t mode : {0, 1, 14}) {
+            Bytes seeded = form;
+            seeded.insert(seeded.begin(), mode);
+            seed(streamForm, "saved-" + std::to_string(n++), seeded, false);
+        }
+    }
+    // Values for the 24 rows as property_bag_fuzzer.cpp draws them: each of
+    // its type, then each of another, then pictures of every size.
+    const auto bag = root / "property_bag";
+    seed(bag, "defaults", Bytes(24, 0), false);
+    for (const bool rightTypes : {true, false}) {
+        Bytes values;
+        for (const tavrix::SavedRow& row : tavrix::kSavedRows) {
+            using tavrix::WrittenAs;
+            const WrittenAs type = rightTypes ? row.writtenAs : WrittenAs::String;
+            switch (type) {
+                case WrittenAs::String: values.insert(values.end(), {6, 2, 'a', 0, 'b', 0}); break;
+                case WrittenAs::Integer: values.insert(values.end(), {2, 7, 0}); break;
+                case WrittenAs::Long: values.insert(values.end(), {3, 0x44, 0xAC, 0, 0}); break;
+                case WrittenAs::Boolean: values.insert(values.end(), {5, 0xFF, 0xFF}); break;
+                case WrittenAs::Object: values.insert(values.end(), {11, 1, 0, 2, 1, 2, 1, 2, 3, 4, 5, 6, 7, 8}); break;
+            }
+        }
+        seed(bag, rightTypes ? "typed" : "texts", values, false);
+    }
+    Bytes pictures(20, 0);
+    pictures.insert(pictures.end(), {10, 1, 0, 0x20, 0x4E, 0, 0, 1, 0, 0, 0, 0});  // 20000 x 1 without pixels
+    pictures.insert(pictures.end(), {15, 11, 4, 0, 1, 1, 1, 9, 9, 9, 9});          // a reference to an icon
+    seed(bag, "pictures", pictures, false);
+    const auto header = root / "picture_header";
+    seed(header, "bmp", bitmapFile({.width = 5, .height = 4}), false);
+    seed(header, "bmp-core", bitmapFile({.width = 5, .height = 2, .bitCount = 8, .headerSize = 12}), false);
+    seed(header, "bmp-v5", bitmapFile({.width = 3, .height = 4, .bitCount = 32, .headerSize = 124, .topDown = true}), false);
+    seed(header, "bmp-rle", bitmapFile({.width = 30, .height = 2, .runLength = true}), false);
+    seed(header, "jpeg", jpegPicture(17, 9), false);
+    seed(header, "gif", gifPicture(5, 3), false);
+    seed(header, "png", pngPicture(6, 4), false);
+    seed(header, "tiff", tiffPicture(3, 2), false);
+    seed(header, "ico", iconPicture(1, 4, 3), false);
+    seed(header, "cur", iconPicture(2, 4, 3), false);
+    seed(header, "ico-png", pngIconPicture(8, 8), false);
+    seed(header, "wmf", placeableMetafile(), false);
+    seed(header, "emf", enhancedMetafile(), false);
     const auto dispatch = root / "dispatch";
     seed(dispatch, "script", bytesOf("get Filename\nput Artist \"x\"\nmode design\nput Trim 0\nmode run\n"
         "put Filename \"/fuzz/a.mp3\"\ncall Read\ncall DecodeTCON \"(17)\"\ncall TextFrame 1\n"

@@ -3,6 +3,10 @@
 #include "control/design_look.h"
 #include "control/member_table.h"
 #include "control/tavrix.h"
+#include "pictures/decode_limits.h"
+
+#include <string>
+#include <vector>
 
 namespace tavrix {
 
@@ -20,15 +24,50 @@ Variant defaultOf(const SavedRow& row) {
     return {};
 }
 
-// A saved value into the row's member, converted to the member's type
-// (13 or 6 when it does not convert). Not for the row of the Picture property.
-void store(TavrixState& s, const SavedRow& row, const Variant& value) {
+// A saved picture as the member holds it: 13 for an object that is no
+// picture, 481 for a picture larger than the decoding limits allow, which
+// nothing could draw, copy or save again.
+PictureRef savedPicture(const SavedRow& row, const Variant& value) {
+    PictureRef picture = variantToPicture(value);
+    if (!picture || picture->isEmpty()) return picture;
+    const std::int64_t width = picture->widthPixels();
+    const std::int64_t height = picture->heightPixels();
+    if (width > 0 && height > 0 && !withinDecodeLimits(width, height))
+        raise(err::InvalidPicture, "saved value \"" + toUtf8(row.key) + "\": a picture of " + std::to_string(width) +
+                                       " x " + std::to_string(height) + " pixels, outside the decoding limits");
+    return picture;
+}
+
+// A saved value converted to its row's member type (13, 6 or 481 when it
+// does not convert), ready to be stored.
+struct RestoredValue {
+    const SavedRow* row;
+    Text text;
+    Long number = 0;
+    PictureRef picture;
+};
+
+RestoredValue converted(const SavedRow& row, const Variant& value) {
+    RestoredValue r{&row, {}, 0, nullptr};
     switch (row.writtenAs) {
-        case WrittenAs::String: s.*row.text = variantToText(value); break;
-        case WrittenAs::Integer: s.*row.int16 = variantToInteger(value); break;
-        case WrittenAs::Long: s.*row.int32 = variantToLong(value); break;
-        case WrittenAs::Boolean: s.*row.int16 = variantToBool(value); break;
-        case WrittenAs::Object: s.*row.picture = variantToPicture(value); break;
+        case WrittenAs::String: r.text = variantToText(value); break;
+        case WrittenAs::Integer: r.number = variantToInteger(value); break;
+        case WrittenAs::Long: r.number = variantToLong(value); break;
+        case WrittenAs::Boolean: r.number = variantToBool(value); break;
+        case WrittenAs::Object: r.picture = savedPicture(row, value); break;
+    }
+    return r;
+}
+
+// Into the row's member. Not for the row of the Picture property.
+void store(TavrixState& s, const RestoredValue& r) {
+    const SavedRow& row = *r.row;
+    switch (row.writtenAs) {
+        case WrittenAs::String: s.*row.text = r.text; break;
+        case WrittenAs::Integer:
+        case WrittenAs::Boolean: s.*row.int16 = static_cast<Integer>(r.number); break;
+        case WrittenAs::Long: s.*row.int32 = r.number; break;
+        case WrittenAs::Object: s.*row.picture = r.picture; break;
     }
 }
 
@@ -39,21 +78,27 @@ void Tavrix::InitProperties() {
     // picture, which starts as the empty picture of the platform's loader.
     for (const SavedRow& row : kSavedRows) {
         if (row.writtenAs != WrittenAs::Object)
-            store(s_, row, defaultOf(row));
+            store(s_, converted(row, defaultOf(row)));
         else if (row.picture)
             s_.*row.picture = platform_.pictureLoader.loadPicture(Text());
     }
 }
 
 void Tavrix::ReadProperties(PropertyBag& bag) {
-    // Straight into the members: no access rule, no change notice. A value
-    // that does not convert stops the restore with the rows before it applied.
-    for (const SavedRow& row : kSavedRows) {
-        const Variant value = bag.readProperty(Text(row.key), defaultOf(row));
-        if (row.writtenAs == WrittenAs::Object && !row.picture)
-            putref_Picture(variantToPicture(value));
+    // Straight into the members: no access rule, no change notice. Every row
+    // is read and converted before any is stored, so that a value that does
+    // not convert stops the restore at its row and leaves the control as it
+    // was: saved forms come from anyone's documents, and a control half
+    // restored from one would be neither the saved control nor the old one.
+    std::vector<RestoredValue> restored;
+    restored.reserve(std::size(kSavedRows));
+    for (const SavedRow& row : kSavedRows)
+        restored.push_back(converted(row, bag.readProperty(Text(row.key), defaultOf(row))));
+    for (const RestoredValue& value : restored) {
+        if (value.row->writtenAs == WrittenAs::Object && !value.row->picture)
+            putref_Picture(value.picture);
         else
-            store(s_, row, value);
+            store(s_, value);
     }
 }
 

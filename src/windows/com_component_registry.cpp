@@ -3,7 +3,12 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "base/runtime_error.h"
+#include "pictures/decode_limits.h"
+#include "pictures/picture_header.h"
 #include "windows/ansi_text.h"
 #include "windows/com_errors.h"
 #include "windows/ole_picture.h"
@@ -17,13 +22,26 @@ namespace {
 // method the control calls is the picture decoder's.
 class DispatchObject final : public PictureDecoderObject {
 public:
-    explicit DispatchObject(ComRef<IDispatch> object) : object_(std::move(object)) {}
+    DispatchObject(ComRef<IDispatch> object, FileAccess& files) : object_(std::move(object)), files_(files) {}
 
     PictureRef LoadPicture(Text& path) override;
 
 private:
+    PictureRef invokeLoadPicture(Text& path);
     ComRef<IDispatch> object_;
+    FileAccess& files_;
 };
+
+// The header of the picture at path, where its format is one the control
+// knows, checked before the decoder opens the file.
+void checkPictureFile(FileAccess& files, const Text& path) {
+    const auto file = files.openForReading(path);
+    const std::int64_t length = file->length();
+    if (length > kDecodeLimits.memoryBytes) raise(err::InvalidPicture);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
+    bytes.resize(file->readAt(0, bytes));
+    checkDecoderPicture(bytes);
+}
 
 // The runtime error of a failed Invoke: the object's own number where its
 // exception carries one.
@@ -34,6 +52,14 @@ int errorOfInvoke(HRESULT hr, OwnedExcepInfo& exception) {
 }
 
 PictureRef DispatchObject::LoadPicture(Text& path) {
+    checkPictureFile(files_, path);
+    PictureRef picture = invokeLoadPicture(path);
+    if (picture && !picture->isEmpty() && !withinDecodeLimits(picture->widthPixels(), picture->heightPixels()))
+        raise(err::InvalidPicture);
+    return picture;
+}
+
+PictureRef DispatchObject::invokeLoadPicture(Text& path) {
     OLECHAR name[] = L"LoadPicture";
     LPOLESTR names[] = {name};
     DISPID id = DISPID_UNKNOWN;
@@ -74,7 +100,7 @@ std::unique_ptr<AutomationObject> ComComponentRegistry::createObject(const Text&
     const HRESULT hr =
         CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch, object.putVoid());
     if (FAILED(hr) || !object) raise(err::CannotCreateObject);
-    return std::make_unique<DispatchObject>(std::move(object));
+    return std::make_unique<DispatchObject>(std::move(object), files_);
 }
 
 }  // namespace tavrix::windows_platform

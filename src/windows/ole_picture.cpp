@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/runtime_error.h"
+#include "pictures/decode_limits.h"
 #include "windows/com_errors.h"
 #include "windows/dib_pixels.h"
 
@@ -107,6 +108,9 @@ std::vector<std::uint8_t> OlePicture::rgbaPixels() const {
     const std::int32_t width = widthPixels();
     const std::int32_t height = heightPixels();
     if (kind() == PictureKind::None || width <= 0 || height <= 0) return {};
+    // A picture of another's making (a container's bag, an outside decoder)
+    // may claim any size; drawing it takes a bitmap of that size.
+    if (!withinDecodeLimits(width, height)) raise(err::InvalidPicture);
     const OLE_XSIZE_HIMETRIC himetricWidth = widthHimetric();
     const OLE_YSIZE_HIMETRIC himetricHeight = heightHimetric();
     const auto draw = [&](const DrawingSurface& surface) {
@@ -160,8 +164,8 @@ PictureRef asOlePicture(const PictureRef& picture) {
     const std::int32_t width = picture->widthPixels();
     const std::int32_t height = picture->heightPixels();
     const std::vector<std::uint8_t> rgba = picture->rgbaPixels();
-    if (width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    if (!withinDecodeLimits(width, height) ||
+        static_cast<std::int64_t>(rgba.size()) != std::int64_t{width} * height * kBytesPerDecodedPixel)
         raise(err::InvalidPicture);
 
     const BITMAPINFO info = topDownDib(width, height);

@@ -3,9 +3,10 @@
 #include <windows.h>
 #include <olectl.h>
 
-#include <limits>
 
 #include "base/runtime_error.h"
+#include "pictures/decode_limits.h"
+#include "pictures/picture_header.h"
 #include "windows/com_errors.h"
 #include "windows/ole_picture.h"
 #include "windows/owned.h"
@@ -14,24 +15,30 @@ namespace tavrix::windows_platform {
 
 namespace {
 
-// A stream over a moveable memory block that the stream frees.
-ComRef<IStream> streamOfFile(OpenFile& file, LONG& size) {
+// A stream over the file's bytes, once their header has shown them to be a
+// picture the system's loader reads and may read safely: it trusts the
+// sizes of a header and reads past the bytes it was given where they lie.
+ComRef<IStream> checkedStreamOfFile(OpenFile& file, LONG& size) {
     const std::int64_t length = file.length();
-    if (length <= 0) raise(err::InvalidPicture);
-    if (length > std::numeric_limits<LONG>::max()) raise(err::OutOfMemory);
+    if (length <= 0 || length > kDecodeLimits.memoryBytes) raise(err::InvalidPicture);
     GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(length)));
     if (!memory) raise(err::OutOfMemory);
-    std::size_t read = 0;
     {
-        const GlobalLockGuard bytes(memory.get());
-        if (!bytes.bytes()) raise(err::OutOfMemory);
-        read = file.readAt(0, {static_cast<std::uint8_t*>(bytes.bytes()), static_cast<std::size_t>(length)});
+        const GlobalLockGuard locked(memory.get());
+        if (!locked.bytes()) raise(err::OutOfMemory);
+        auto* bytes = static_cast<std::uint8_t*>(locked.bytes());
+        const std::size_t read = file.readAt(0, {bytes, static_cast<std::size_t>(length)});
+        checkStandardLoaderPicture({bytes, read});
+        size = static_cast<LONG>(read);
     }
     ComRef<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(memory.get(), TRUE, stream.put()))) raise(err::OutOfMemory);
+    if (FAILED(CreateStreamOnHGlobal(memory.get(), TRUE, stream.put())) || !stream) raise(err::OutOfMemory);
     // The stream frees the block from here on.
     memory.release();
-    size = static_cast<LONG>(read);
+    // The block may be larger than asked for: the loader sees the bytes read.
+    ULARGE_INTEGER checked{};
+    checked.QuadPart = static_cast<ULONGLONG>(size);
+    stream->SetSize(checked);
     return stream;
 }
 
@@ -43,7 +50,7 @@ PictureRef OlePictureLoader::loadPicture(const Text& path) {
     ComRef<IStream> stream;
     {
         const auto file = files_.openForReading(path);
-        stream = streamOfFile(*file, size);
+        stream = checkedStreamOfFile(*file, size);
     }
     ComRef<IPictureDisp> dispatch;
     // fRunmode FALSE keeps the original format, so that a saved picture

@@ -7,6 +7,7 @@
 #include "control/tavrix.h"
 #include "base/rgba_picture.h"
 #include "fixtures/tag_builder.h"
+#include "support/error_of.h"
 #include "support/fake_platform.h"
 #include "support/test_files.h"
 
@@ -164,36 +165,38 @@ TEST_F(Persistence, OnlyTheSecondPictureIsKept) {
     for (Integer slot = 0; slot < 21; ++slot) EXPECT_TRUE(control.state().Picture1[static_cast<std::size_t>(slot)].picture->isEmpty());
 }
 
-TEST_F(Persistence, AValueThatDoesNotConvertStopsTheRestore) {
+TEST_F(Persistence, AValueThatDoesNotConvertStopsTheRestoreAndChangesNothing) {
+    // A picture no platform could draw or copy: 20000 pixels wide, and the
+    // decoding limits allow 16384.
+    const auto huge = std::make_shared<const RgbaPicture>(PictureKind::Bitmap, 20000, 1, std::vector<std::uint8_t>());
     struct Case {
         const char* key;
         Variant value;
         int error;
+        std::size_t reads;
     };
     const Case cases[] = {
-        {"Bitrate", Text(u"fast"), err::TypeMismatch},
-        {"Bitrate", Long{70000}, err::Overflow},
-        {"Bitrate", ObjectRef::nothing(), err::TypeMismatch},
+        {"Bitrate", Text(u"fast"), err::TypeMismatch, 4},
+        {"Bitrate", Long{70000}, err::Overflow, 4},
+        {"Bitrate", ObjectRef::nothing(), err::TypeMismatch, 4},
+        {"Picture", ObjectRef::other(), err::TypeMismatch, 21},
+        {"Picture", ObjectRef::of(huge), err::InvalidPicture, 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        Tavrix fresh(test.platform);
+        Tavrix before(test.platform);
+        before.InitProperties();
+        before.put_Filename(u"before.mp3");
         RecordingBag bag;
-        bag.saved = {{"Filename", Text(u"kept.mp3")}, {"Layer", Integer{3}}, {c.key, c.value}, {"Frequency", Long{48000}}};
-        try {
-            fresh.ReadProperties(bag);
-            ADD_FAILURE() << "no error";
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number(), c.error);
-        }
-        EXPECT_EQ(fresh.get_Filename(), u"kept.mp3");
-        EXPECT_EQ(fresh.get_Layer(), 3);
-        EXPECT_EQ(fresh.get_Frequency(), 0);
-        EXPECT_EQ(bag.reads.size(), 4u);
+        bag.saved = {{"Filename", Text(u"saved.mp3")}, {"Layer", Integer{3}}, {c.key, c.value}, {"Frequency", Long{48000}}};
+        EXPECT_EQ(test::errorOf([&] { before.ReadProperties(bag); }), c.error);
+        // The rows before the failing one are not applied either, and the
+        // rows after it are not read.
+        EXPECT_EQ(before.get_Filename(), u"before.mp3");
+        EXPECT_EQ(before.get_Layer(), 0);
+        EXPECT_EQ(before.get_Frequency(), 0);
+        EXPECT_EQ(bag.reads.size(), c.reads);
     }
-    RecordingBag notAPicture;
-    notAPicture.saved = {{"Picture", ObjectRef::other()}};
-    EXPECT_THROW(control.ReadProperties(notAPicture), RuntimeError);
 }
 
 TEST_F(Persistence, APictureIdWithoutASlotStillSavesEveryRow) {

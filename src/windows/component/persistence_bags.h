@@ -1,12 +1,14 @@
 #pragma once
 // The control's saved state through the container's bags: a property bag of
-// the container's, and the control's own stream form.
+// the container's, and the container's stream that holds the control's own
+// stream form (control/stream_form.h).
 #include <ocidl.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <vector>
 
+#include "control/stream_form.h"
 #include "platform/property_bag.h"
 
 namespace tavrix::component {
@@ -24,32 +26,19 @@ private:
     IErrorLog* log_;
 };
 
-// The values in the order written, every one kept (the key "Picture" comes
-// twice); each read takes the next value of its key. The stream form is
-//   "TVX3", u16 format version (1), u16 value count, u32 body size,
-// then per value: u16 key length, the key's UTF-16 units, u8 type, the value
-// (i16, i32, f64, i16 boolean, u32 length + UTF-16 units, or for a picture
-// i16 kind, i32 width, i32 height and width * height RGBA quadruples).
-// Everything little-endian.
-class StreamBag final : public PropertyBag {
+// A container's IStream as the source of a stream form. A read that fails
+// ends the form there, and failure() keeps the stream's HRESULT, which is
+// what a container is told rather than the form's 321.
+class StreamFormSource final : public FormSource {
 public:
-    Variant readProperty(const Text& key, const Variant& defaultValue) override;
-    void writeProperty(const Text& key, const Variant& value, const Variant& defaultValue) override;
-
-    std::vector<std::uint8_t> serialised() const;
-    // Raises 321 (invalid file format) for bytes that are no stream form.
-    static StreamBag parse(std::span<const std::uint8_t> bytes);
-    static constexpr std::size_t kHeaderSize = 12;
-    // The body's size from a header; raises 321 for a header of another kind.
-    static std::uint32_t bodySize(std::span<const std::uint8_t> header);
+    explicit StreamFormSource(IStream& stream) : stream_(stream) {}
+    std::size_t read(std::span<std::uint8_t> buffer) override;
+    std::optional<std::uint64_t> bytesLeft() override;
+    HRESULT failure() const { return failure_; }
 
 private:
-    struct Entry {
-        Text key;
-        Variant value;
-        bool taken = false;
-    };
-    std::vector<Entry> entries_;
+    IStream& stream_;
+    HRESULT failure_ = S_OK;
 };
 
 }  // namespace tavrix::component

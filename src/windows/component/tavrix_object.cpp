@@ -4,6 +4,7 @@
 #include <olectl.h>
 
 #include <new>
+#include <optional>
 #include <string>
 
 #include "control/design_look.h"
@@ -338,8 +339,7 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Load(IPropertyBag* bag, IErrorLog* log) 
     return enterCom("IPersistPropertyBag::Load", [&]() -> HRESULT {
         if (!bag) return E_POINTER;
         ComPropertyBag properties(*bag, log);
-        control_.ReadProperties(properties);
-        container_.setDirty(false);
+        restoreFrom(properties);
         return S_OK;
     });
 }
@@ -358,36 +358,38 @@ HRESULT STDMETHODCALLTYPE TavrixObject::IsDirty() {
     return enterCom("IPersistStreamInit::IsDirty", [&] { return container_.dirty() ? S_OK : S_FALSE; });
 }
 
-StreamBag TavrixObject::savedForm() {
-    StreamBag bag;
-    control_.WriteProperties(bag);
-    return bag;
+StreamForm TavrixObject::savedForm() {
+    StreamForm form;
+    control_.WriteProperties(form);
+    return form;
 }
 
-namespace {
-
-HRESULT readExactly(IStream& stream, void* buffer, ULONG size) {
-    ULONG read = 0;
-    const HRESULT hr = stream.Read(buffer, size, &read);
-    if (FAILED(hr)) return hr;
-    return read == size ? S_OK : STG_E_READFAULT;
+void TavrixObject::restoreFrom(PropertyBag& bag) {
+    // The core restores all of the rows or none; memory that runs out on
+    // the way is an error of the control's, with its error object, too.
+    try {
+        control_.ReadProperties(bag);
+    } catch (const std::bad_alloc&) {
+        raise(err::OutOfMemory);
+    }
+    container_.setDirty(false);
 }
-
-}  // namespace
 
 HRESULT STDMETHODCALLTYPE TavrixObject::Load(LPSTREAM stream) {
     return enterCom("IPersistStreamInit::Load", [&]() -> HRESULT {
         if (!stream) return E_POINTER;
-        std::vector<std::uint8_t> bytes(StreamBag::kHeaderSize);
-        HRESULT hr = readExactly(*stream, bytes.data(), static_cast<ULONG>(bytes.size()));
-        if (FAILED(hr)) return hr;
-        const std::uint32_t body = StreamBag::bodySize(bytes);
-        bytes.resize(StreamBag::kHeaderSize + body);
-        hr = readExactly(*stream, bytes.data() + StreamBag::kHeaderSize, body);
-        if (FAILED(hr)) return hr;
-        StreamBag bag = StreamBag::parse(bytes);
-        control_.ReadProperties(bag);
-        container_.setDirty(false);
+        // The whole form is read and checked before the control sees any of it.
+        StreamFormSource source(*stream);
+        std::optional<StreamForm> form;
+        try {
+            form.emplace(readStreamForm(source));
+        } catch (const RuntimeError&) {
+            if (FAILED(source.failure())) return source.failure();
+            throw;
+        } catch (const std::bad_alloc&) {
+            raise(err::OutOfMemory);
+        }
+        restoreFrom(*form);
         return S_OK;
     });
 }

@@ -94,7 +94,9 @@ private:
 
     IDispatch& dispatchFace() override { return *this; }
     Dispatch& members() override { return dispatch_; }
-    StreamBag savedForm();
+    StreamForm savedForm();
+    // ReadProperties from bag, and the control no longer changed.
+    void restoreFrom(PropertyBag& bag);
     void connectEvents(IUnknown* sink, DWORD cookie);
     void disconnectEvents(DWORD cookie) noexcept;
 

@@ -50,11 +50,20 @@ void replaceString(BSTR& callers, Bstr fresh) noexcept {
 }
 
 Variant fromVariant(const VARIANT& v) {
-    if (v.vt == (VT_BYREF | VT_VARIANT)) return v.pvarVal ? fromVariant(*v.pvarVal) : Variant();
+    if (v.vt == (VT_BYREF | VT_VARIANT)) {
+        // One step to the caller's variable, which holds a value: a reference
+        // to a reference is no automation value, and a chain of them could
+        // run in a circle.
+        if (!v.pvarVal) return Variant();
+        if (v.pvarVal->vt == (VT_BYREF | VT_VARIANT)) raise(err::TypeMismatch);
+        return fromVariant(*v.pvarVal);
+    }
     OwnedVariant plain;
     const VARIANT* value = &v;
     if (v.vt & VT_BYREF) {
-        // A by-reference argument of a plain type: read through the pointer.
+        // A by-reference argument of a plain type: read through the pointer,
+        // which has to be there.
+        if (!v.byref || (v.vt & (VT_ARRAY | VT_VECTOR))) raise(err::TypeMismatch);
         if (FAILED(VariantCopyInd(plain.get(), const_cast<VARIANT*>(&v)))) raise(err::TypeMismatch);
         value = plain.get();
     }

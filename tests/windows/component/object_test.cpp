@@ -694,7 +694,8 @@ TEST_F(ComponentObject, APropertyBagSavesAndRestoresTheTagProperties) {
     EXPECT_EQ(again.invoke(L"TextFrame", DISPATCH_METHOD, {byRef}).scode, kSubscriptOutOfRange);
     bag->Release();
 
-    // A missing key gives its default; a value that does not convert stops the restore.
+    // A missing key gives its default; a value that does not convert stops the
+    // restore and leaves the control as it was.
     auto* partial = new MemoryBag();
     VARIANT text;
     Var::text(text, L"not a number");
@@ -705,7 +706,7 @@ TEST_F(ComponentObject, APropertyBagSavesAndRestoresTheTagProperties) {
     Client thirdControl(third);
     thirdControl.putText(L"Filename", L"before");
     EXPECT_EQ(third.query<IPersistPropertyBag>(IID_IPersistPropertyBag)->Load(partial, nullptr), kTypeMismatch);
-    EXPECT_EQ(thirdControl.getText(L"Filename"), L"not a number") << "rows before the failing one are applied";
+    EXPECT_EQ(thirdControl.getText(L"Filename"), L"before") << "no row is applied, the ones before it neither";
     partial->entries.erase(partial->entries.begin() + 1);
     partial->rewind();
     ASSERT_EQ(third.query<IPersistPropertyBag>(IID_IPersistPropertyBag)->Load(partial, nullptr), S_OK);

@@ -1,11 +1,15 @@
 // Writes the files that the scripts read, at build time:
 //   tavrix_component_script_fixtures FOLDER
 // tagged.mp3: an ID3v2.3 tag with one text frame, MPEG audio and an ID3v1.1
-// tag; v24.mp3: an ID3v2.4 tag, which Read reports through its Error event.
+// tag; v24.mp3: an ID3v2.4 tag, which Read reports through its Error event;
+// hostile/: the hostile files of the fixture builder, with the outcome of
+// each that decides its own in hostile-expected.txt.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "fixtures/hostile_files.h"
 #include "fixtures/tag_builder.h"
 
 namespace {
@@ -35,5 +39,13 @@ int main(int argc, char** argv) {
                                     .comment = "Comment", .track = 7, .genre = 17})
                             .bytes();
     const auto v24 = TagBuilder().id3v2(4).frame("TIT2", "\0T"s).audioFrames(2).bytes();
-    return write(folder + "/tagged.mp3", tagged) && write(folder + "/v24.mp3", v24) ? 0 : 1;
+    bool written = write(folder + "/tagged.mp3", tagged) && write(folder + "/v24.mp3", v24);
+    std::filesystem::remove_all(folder + "/hostile");
+    std::filesystem::create_directories(folder + "/hostile");
+    std::ofstream expected(folder + "/hostile-expected.txt");
+    for (const tavrix::fixtures::HostileFile& file : tavrix::fixtures::hostileFiles()) {
+        written = write(folder + "/hostile/" + file.name, file.bytes) && written;
+        if (file.windowsError) expected << file.name << ' ' << *file.windowsError << '\n';
+    }
+    return written && expected ? 0 : 1;
 }

@@ -1,0 +1,477 @@
+// The component as a guest in a host's process, given what strangers made:
+// saved forms inside documents (a stream, a storage's "Contents", a
+// container's property bag) and files from anywhere. Nothing may crash the
+// host, overrun its heap or make its memory follow a size that a header
+// declares; every refusal is a failure HRESULT with an error object, or a
+// numbered error, and a refused form leaves the control as it was.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <ocidl.h>
+#include <olectl.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "com_test_support.h"
+#include "fixtures/hostile_files.h"
+#include "heap_check.h"
+#include "platform_test_support.h"
+#include "scratch_folder.h"
+#include "windows/component/component_identity.h"
+
+namespace tavrix::test {
+namespace {
+
+using fixtures::Bytes;
+
+constexpr SCODE kOverflow = static_cast<SCODE>(0x800A0006);
+constexpr SCODE kTypeMismatch = static_cast<SCODE>(0x800A000D);
+constexpr SCODE kInvalidFileFormat = static_cast<SCODE>(0x800A0141);
+constexpr SCODE kInvalidPicture = static_cast<SCODE>(0x800A01E1);
+
+// What the host's process may take at most while it reads every hostile
+// file: a header's claims, obeyed, would take gigabytes.
+constexpr std::size_t kMemoryBound = 256u << 20;
+
+std::size_t peakWorkingSet() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PeakWorkingSetSize;
+}
+
+using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+
+// A new control from the component file beside the program, created through
+// its class factory as a container creates it.
+ComRef<IDispatch> newControl() {
+    static const HMODULE module = LoadLibraryW(componentPath().c_str());
+    static const auto getClassObject = module ? reinterpret_cast<GetClassObjectFn>(
+                                                    reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")))
+                                              : nullptr;
+    ComRef<IClassFactory> factory;
+    ComRef<IDispatch> object;
+    if (getClassObject && SUCCEEDED(getClassObject(component::identity().clsid, IID_IClassFactory, factory.putVoid())))
+        factory->CreateInstance(nullptr, IID_IDispatch, object.putVoid());
+    return object;
+}
+
+ComRef<IStream> memoryStream(const Bytes& bytes) {
+    ComRef<IStream> stream;
+    CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
+    stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    return stream;
+}
+
+Bytes streamBytes(IStream& stream) {
+    STATSTG stat{};
+    stream.Stat(&stat, STATFLAG_NONAME);
+    Bytes bytes(static_cast<std::size_t>(stat.cbSize.QuadPart));
+    stream.Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    ULONG read = 0;
+    stream.Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+    return bytes;
+}
+
+// The control's saved state in its stream form: equal bytes, equal state.
+Bytes savedState(IDispatch* control) {
+    ComRef<IStream> stream;
+    CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
+    ComRef<IDispatch>::share(control).query<IPersistStreamInit>(IID_IPersistStreamInit)->Save(stream.get(), FALSE);
+    return streamBytes(*stream.get());
+}
+
+// The description of the thread's error object, which a failed call set.
+std::wstring errorDescription() {
+    ComRef<IErrorInfo> info;
+    if (GetErrorInfo(0, info.put()) != S_OK || !info) return L"<no error object>";
+    BSTR text = nullptr;
+    info->GetDescription(&text);
+    std::wstring description(text ? text : L"", text ? SysStringLen(text) : 0);
+    SysFreeString(text);
+    return description;
+}
+
+// A stream form's header, declaring body bytes, over the body given.
+Bytes form(std::uint32_t declaredBody, const Bytes& body, std::uint16_t count = 1) {
+    Bytes b{'T', 'V', 'X', '3', 1, 0, static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8)};
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(declaredBody >> (8 * i)));
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+Bytes form(const Bytes& body) { return form(static_cast<std::uint32_t>(body.size()), body); }
+
+// The body of one value: key, type, value.
+Bytes value(const std::string& key, std::uint8_t type, const Bytes& data) {
+    Bytes b{static_cast<std::uint8_t>(key.size()), 0};
+    for (char c : key) b.insert(b.end(), {static_cast<std::uint8_t>(c), 0});
+    b.push_back(type);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+Bytes le32(std::uint32_t v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                      static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)}; }
+
+// A container's stream that cannot tell its size and hands out a few bytes a
+// read, or fails after its first bytes.
+class SlowStream final : public TestObject<IStream> {
+public:
+    SlowStream(Bytes bytes, ULONG mostPerRead, bool failAfterHeader = false)
+        : bytes_(std::move(bytes)), mostPerRead_(mostPerRead), fail_(failAfterHeader) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        *object = nullptr;
+        if (answer<IStream>(iid, IID_IUnknown, object) || answer<IStream>(iid, IID_IStream, object) ||
+            answer<IStream>(iid, IID_ISequentialStream, object))
+            return S_OK;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
+        if (fail_ && position_ >= 12) return STG_E_READFAULT;
+        const ULONG n = std::min<ULONG>({size, mostPerRead_, static_cast<ULONG>(bytes_.size() - position_)});
+        std::memcpy(buffer, bytes_.data() + position_, n);
+        position_ += n;
+        if (read) *read = n;
+        return n < size ? S_FALSE : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+private:
+    Bytes bytes_;
+    std::size_t position_ = 0;
+    ULONG mostPerRead_;
+    bool fail_;
+};
+
+// A storage in memory whose "Contents" holds bytes.
+ComRef<IStorage> storageHolding(const Bytes& contents) {
+    ComRef<ILockBytes> bytes;
+    CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
+    ComRef<IStorage> storage;
+    StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, storage.put());
+    ComRef<IStream> stream;
+    storage->CreateStream(L"Contents", STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
+    stream->Write(contents.data(), static_cast<ULONG>(contents.size()), nullptr);
+    return storage;
+}
+
+class Hostile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CoInitialize(nullptr);
+        control = newControl();
+        ASSERT_TRUE(control) << "no control from the component file";
+        Client(control).putText(L"Artist", L"before");
+        before = savedState(control.get());
+    }
+    void TearDown() override {
+        control = {};
+        CoUninitialize();
+    }
+    // Loads through the stream, the storage or a slow stream; every one of
+    // them has to leave the control as it was when it refuses.
+    HRESULT loadStream(IStream* stream) {
+        return control.query<IPersistStreamInit>(IID_IPersistStreamInit)->Load(stream);
+    }
+    HRESULT loadStorage(const Bytes& contents) {
+        const ComRef<IStorage> storage = storageHolding(contents);
+        return control.query<IPersistStorage>(IID_IPersistStorage)->Load(storage.get());
+    }
+    ComRef<IDispatch> control;
+    Bytes before;
+};
+
+TEST_F(Hostile, AFormDeclaringMoreThanItHoldsIsRefusedWithoutReservingIt) {
+    // Nearly 4 GB: added to the header's 12 bytes in 32 bits, this size was
+    // 11 bytes. 200 MB: within what a form may hold, but not there.
+    for (const std::uint32_t declared : {0xFFFFFFF4u, 200u << 20}) {
+        const Bytes claim = form(declared, Bytes(300, 'x'));
+        const std::size_t peak = peakWorkingSet();
+        for (int way = 0; way < 3; ++way) {
+            SCOPED_TRACE(std::to_string(declared) + " bytes, way " + std::to_string(way));
+            auto* slow = new SlowStream(claim, 64);
+            const HRESULT hr =
+                way == 0 ? loadStream(memoryStream(claim).get()) : way == 1 ? loadStorage(claim) : loadStream(slow);
+            slow->Release();
+            EXPECT_EQ(hr, kInvalidFileFormat);
+            EXPECT_EQ(errorDescription(), L"Invalid file format");
+            EXPECT_EQ(savedState(control.get()), before);
+        }
+        EXPECT_LT(peakWorkingSet(), peak + (32u << 20)) << "memory followed the declared size";
+    }
+}
+
+TEST_F(Hostile, SizesInsideAFormAreHeldToItsBytes) {
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        // 2^31 units make 2^32 bytes, 0 in 32 bits.
+        {"a text of 2^31 units in 40 bytes", form(value("Artist", 5, [] { Bytes b = le32(0x80000000u); b.resize(44, 'a'); return b; }()))},
+        {"a text of 2^32 - 1 units", form(value("Artist", 5, le32(0xFFFFFFFFu)))},
+        {"a picture of 32768 x 32768 without pixels", form(value("Picture", 7, [] {
+             Bytes b{1, 0};
+             for (std::uint32_t v : {32768u, 32768u}) { const Bytes f = le32(v); b.insert(b.end(), f.begin(), f.end()); }
+             return b; }()))},
+        {"a picture of 65536 x 65536, 2^32 pixels", form(value("Picture", 7, [] {
+             Bytes b{1, 0};
+             for (std::uint32_t v : {65536u, 65536u}) { const Bytes f = le32(v); b.insert(b.end(), f.begin(), f.end()); }
+             b.resize(b.size() + 64, 1);
+             return b; }()))},
+        {"a key of 65535 units", form(Bytes{0xFF, 0xFF, 'K', 0, 1, 3, 0})},
+        {"60000 values in 10 bytes", form(10, Bytes(10, 0), 60000)},
+        {"a header cut short", Bytes{'T', 'V', 'X', '3', 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(loadStream(memoryStream(c.bytes).get()), kInvalidFileFormat);
+        EXPECT_EQ(loadStorage(c.bytes), kInvalidFileFormat);
+        EXPECT_EQ(savedState(control.get()), before);
+    }
+}
+
+TEST_F(Hostile, ValuesThatDoNotConvertLeaveTheControlAsItWas) {
+    // Filename converts; Bitrate, a text, does not: neither is applied.
+    const Bytes body = [] {
+        Bytes b = value("Filename", 5, Bytes{1, 0, 0, 0, 'x', 0});
+        const Bytes bad = value("Bitrate", 5, Bytes{4, 0, 0, 0, 'f', 0, 'a', 0, 's', 0, 't', 0});
+        b.insert(b.end(), bad.begin(), bad.end());
+        return b;
+    }();
+    EXPECT_EQ(loadStream(memoryStream(form(static_cast<std::uint32_t>(body.size()), body, 2)).get()), kTypeMismatch);
+    EXPECT_EQ(savedState(control.get()), before);
+}
+
+TEST_F(Hostile, SavedFormsLoadFromSlowStreamsAndStreamsThatFailGiveTheirOwnError) {
+    Client(control).putText(L"Song", L"saved");
+    const Bytes saved = savedState(control.get());
+    const ComRef<IDispatch> other = newControl();
+    auto* slow = new SlowStream(saved, 3);
+    EXPECT_EQ(other.query<IPersistStreamInit>(IID_IPersistStreamInit)->Load(slow), S_OK);
+    slow->Release();
+    EXPECT_EQ(Client(other).getText(L"Song"), L"saved");
+    EXPECT_EQ(Client(other).getText(L"Artist"), L"before");
+
+    Client(control).putText(L"Song", L"kept");
+    const Bytes kept = savedState(control.get());
+    auto* failing = new SlowStream(saved, 1000, true);
+    EXPECT_EQ(loadStream(failing), STG_E_READFAULT);
+    failing->Release();
+    EXPECT_EQ(savedState(control.get()), kept);
+}
+
+// A container's bag that hands back the VARIANTs it is given, by key; a key
+// it lacks it does not have.
+class HandBackBag final : public TestObject<IPropertyBag> {
+public:
+    std::vector<std::pair<std::wstring, VARIANT>> values;
+    ~HandBackBag() override {
+        for (auto& [key, v] : values) VariantClear(&v);
+    }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        *object = nullptr;
+        if (answer<IPropertyBag>(iid, IID_IUnknown, object) || answer<IPropertyBag>(iid, IID_IPropertyBag, object))
+            return S_OK;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE Read(LPCOLESTR key, VARIANT* out, IErrorLog*) override {
+        for (auto& [k, v] : values)
+            if (k == key) {
+                // By-reference values are handed over as they are: a copy
+                // would resolve them.
+                if (v.vt & VT_BYREF) {
+                    *out = v;
+                    return S_OK;
+                }
+                return VariantCopy(out, &v);
+            }
+        return E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE Write(LPCOLESTR, VARIANT*) override { return S_OK; }
+};
+
+class NotAPicture final : public TestObject<IUnknown> {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        *object = nullptr;
+        return answer<IUnknown>(iid, IID_IUnknown, object) ? S_OK : E_NOINTERFACE;
+    }
+};
+
+VARIANT pictureVariant(PICTDESC description) {
+    description.cbSizeofstruct = sizeof description;
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_DISPATCH;
+    OleCreatePictureIndirect(&description, IID_IDispatch, TRUE, reinterpret_cast<void**>(&v.pdispVal));
+    return v;
+}
+
+TEST_F(Hostile, ABagsValuesOfEveryWrongKindAreRefusedAndChangeNothing) {
+    static VARIANT selfReference;  // a by-reference variant that names itself
+    selfReference.vt = VT_BYREF | VT_VARIANT;
+    selfReference.pvarVal = &selfReference;
+    static VARIANT nullReference;
+    nullReference.vt = VT_BYREF | VT_I2;
+    nullReference.piVal = nullptr;
+    const auto array = [] {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_ARRAY | VT_I4;
+        v.parray = SafeArrayCreateVector(VT_I4, 0, 4);
+        return v;
+    };
+    const auto ofType = [](VARTYPE type) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = type;
+        return v;
+    };
+    const auto unknown = [] {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_UNKNOWN;
+        v.punkVal = new NotAPicture();
+        return v;
+    };
+    const auto wideBitmap = [] {
+        PICTDESC d{};
+        d.picType = PICTYPE_BITMAP;
+        d.bmp.hbitmap = CreateBitmap(20000, 1, 1, 1, nullptr);
+        return pictureVariant(d);
+    };
+    const auto tenMetres = [] {
+        PICTDESC d{};
+        d.picType = PICTYPE_METAFILE;
+        d.wmf.hmeta = CloseMetaFile(CreateMetaFileW(nullptr));
+        d.wmf.xExt = d.wmf.yExt = 1000000;  // hundredths of a millimetre
+        return pictureVariant(d);
+    };
+    const struct {
+        const char* what;
+        const wchar_t* key;
+        std::function<VARIANT()> make;
+        HRESULT expected;
+    } cases[] = {
+        {"an array", L"Bitrate", array, kTypeMismatch},
+        {"an error value", L"Bitrate", [&] { return ofType(VT_ERROR); }, kTypeMismatch},
+        {"null", L"Artist", [&] { return ofType(VT_NULL); }, kTypeMismatch},
+        {"a reference to itself", L"Bitrate", [] { return selfReference; }, kTypeMismatch},
+        {"a reference to nothing", L"Bitrate", [] { return nullReference; }, kTypeMismatch},
+        {"a number out of range", L"Bitrate", [] { VARIANT v; VariantInit(&v); v.vt = VT_I4; v.lVal = 70000; return v; }, kOverflow},
+        {"an object that is no picture", L"Picture", unknown, kTypeMismatch},
+        {"a bitmap 20000 pixels wide", L"Picture", wideBitmap, kInvalidPicture},
+        {"a metafile of ten metres", L"Picture", tenMetres, kInvalidPicture},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* bag = new HandBackBag();
+        VARIANT filename;
+        Var::text(filename, L"applied before the failing row?");
+        bag->values.emplace_back(L"Filename", filename);
+        bag->values.emplace_back(c.key, c.make());
+        EXPECT_EQ(control.query<IPersistPropertyBag>(IID_IPersistPropertyBag)->Load(bag, nullptr), c.expected);
+        for (auto& [key, v] : bag->values)
+            if (v.vt & VT_BYREF) v.vt = VT_EMPTY;  // not the bag's to clear
+        bag->Release();
+        EXPECT_EQ(savedState(control.get()), before);
+    }
+
+    // A text of any length is a text.
+    auto* bag = new HandBackBag();
+    VARIANT artist;
+    Var::text(artist, std::wstring(8u << 20, L'a'));
+    bag->values.emplace_back(L"Artist", artist);
+    EXPECT_EQ(control.query<IPersistPropertyBag>(IID_IPersistPropertyBag)->Load(bag, nullptr), S_OK);
+    bag->Release();
+    EXPECT_EQ(Client(control).getText(L"Artist").size(), 8u << 20);
+    EXPECT_GT(savedState(control.get()).size(), 16u << 20);
+}
+
+TEST_F(Hostile, ABagOfRandomValuesNeverEndsTheHost) {
+    // Values of every type a VARIANT may claim, drawn at random for each key,
+    // the same on every run.
+    std::mt19937 random(17);
+    const VARTYPE types[] = {VT_EMPTY, VT_NULL, VT_I2,  VT_I4,  VT_R4,  VT_R8,   VT_CY,   VT_DATE,
+                             VT_BSTR, VT_ERROR, VT_BOOL, VT_I1, VT_UI1, VT_UI2, VT_UI4, VT_I8,
+                             VT_UI8, VT_INT, VT_UINT, VT_DISPATCH, VT_UNKNOWN, VT_DECIMAL};
+    const std::set<HRESULT> refusals{kTypeMismatch, kOverflow, kInvalidPicture};
+    for (int round = 0; round < 3000; ++round) {
+        const Bytes state = savedState(control.get());
+        auto* bag = new HandBackBag();
+        for (const wchar_t* key : {L"Filename", L"MPEGVersion", L"Frequency", L"Copyright", L"Artist", L"Track",
+                                   L"Trim", L"Picture", L"Picture", L"PictureDescription", L"PictureID"}) {
+            if (random() % 4 == 0) continue;
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = types[random() % std::size(types)];
+            v.llVal = static_cast<LONGLONG>(random()) << (random() % 40);
+            if (v.vt == VT_BSTR) v.bstrVal = SysAllocStringLen(nullptr, random() % 5000);
+            if (v.vt == VT_DISPATCH) v.pdispVal = nullptr;
+            if (v.vt == VT_UNKNOWN) v.punkVal = random() % 2 ? new NotAPicture() : nullptr;
+            if (v.vt == VT_DECIMAL) std::memset(&v.decVal, 0, sizeof v.decVal), v.vt = VT_DECIMAL;
+            bag->values.emplace_back(key, v);
+        }
+        const HRESULT hr = control.query<IPersistPropertyBag>(IID_IPersistPropertyBag)->Load(bag, nullptr);
+        bag->Release();
+        ASSERT_TRUE(hr == S_OK || refusals.count(hr)) << std::hex << hr << " in round " << std::dec << round;
+        if (hr != S_OK) {
+            ASSERT_EQ(savedState(control.get()), state) << "round " << round;
+        }
+    }
+}
+
+TEST_F(Hostile, EveryHostileFileEndsInAResultOrANumberedErrorInBoundedMemory) {
+    ScratchFolder files, temp;
+    const std::wstring tempFolder = temp.path().wstring() + L"\\";
+    SetEnvironmentVariableW(L"TMP", tempFolder.c_str());
+    const RegisteredDecoder decoder;  // the outside decoder sees its pictures too
+    const std::set<long> numbered{5, 6, 53, 62, 63, 340, 481};
+    Client reader(control);
+    int failed = 0;
+    for (const fixtures::HostileFile& file : fixtures::hostileFiles()) {
+        SCOPED_TRACE(file.name);
+        const Text path = files.file(std::u16string(file.name.begin(), file.name.end()));
+        writeWhole(path, file.bytes);
+        reader.putText(L"Filename", std::wstring(path.begin(), path.end()));
+        const CallResult r = reader.call(L"Read");
+        const long number = r.hr == S_OK ? 0 : r.hr == DISP_E_EXCEPTION ? (r.scode & 0xFFFF) : -1;
+        if (r.hr != S_OK) {
+            EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+            EXPECT_EQ(r.scode & 0xFFFF0000, 0x800A0000) << std::hex << r.scode;
+            EXPECT_TRUE(numbered.count(number)) << number;
+            ++failed;
+        }
+        if (file.windowsError) {
+            EXPECT_EQ(number, *file.windowsError);
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "a temporary file stayed behind";
+        EXPECT_LT(peakWorkingSet(), kMemoryBound);
+        EXPECT_TRUE(processHeapsValid()) << "the heap is damaged";
+    }
+    SetEnvironmentVariableW(L"TMP", nullptr);
+    std::printf("%d of %zu hostile files ended in a numbered error; peak working set %zu MB\n", failed,
+                fixtures::hostileFiles().size(), peakWorkingSet() >> 20);
+}
+
+}  // namespace
+}  // namespace tavrix::test
