@@ -14,6 +14,10 @@ set(TAVRIX_PLATFORM_TEST_FILES
   build/warnings_test.cpp               # runs CMake and the compiler
   read/peer_frames_test.cpp)            # files written by Debian's peer tools
 
+# Many controls on many threads: a program of its own, so that the build
+# under ThreadSanitizer compiles these and the library alone.
+set(TAVRIX_THREAD_TEST_SOURCES linux/threads_test.cpp)
+
 # The helpers both suites share, without the platform's own files.
 set(TAVRIX_TEST_SUPPORT_SOURCES
   support/fake_pictures.cpp support/fake_platform.cpp support/picture_files.cpp support/test_files.cpp)
@@ -25,6 +29,8 @@ foreach(source ${TAVRIX_ALL_TEST_SOURCES})
   string(REGEX MATCH "^[^/]+" folder "${source}")
   if(folder STREQUAL "support" OR folder STREQUAL "windows")
     continue()  # the helpers; tests/windows belongs to the Windows cross builds
+  elseif(source IN_LIST TAVRIX_THREAD_TEST_SOURCES)
+    continue()  # a program of its own, which ThreadSanitizer's build makes alone
   elseif(folder IN_LIST TAVRIX_PLATFORM_TEST_DIRS OR source IN_LIST TAVRIX_PLATFORM_TEST_FILES)
     list(APPEND TAVRIX_LINUX_TEST_SOURCES ${source})
   else()
