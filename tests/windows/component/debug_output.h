@@ -12,38 +12,51 @@ namespace tavrix::test {
 
 class DebugOutput {
 public:
-    DebugOutput() : handler_(AddVectoredExceptionHandler(1, &DebugOutput::handle)) { active() = this; }
+    DebugOutput() {
+        {
+            const std::lock_guard lock(shared().mutex);
+            shared().active = this;
+        }
+        handler_ = AddVectoredExceptionHandler(1, &DebugOutput::handle);
+    }
+    // Other threads print too (the component traces DllMain as threads
+    // start and end), and one may be inside the handler while this is
+    // destroyed: the handler finds the object under a lock that outlives it.
     ~DebugOutput() {
         RemoveVectoredExceptionHandler(handler_);
-        active() = nullptr;
+        const std::lock_guard lock(shared().mutex);
+        shared().active = nullptr;
     }
     DebugOutput(const DebugOutput&) = delete;
     DebugOutput& operator=(const DebugOutput&) = delete;
 
     std::vector<std::string> lines() const {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(shared().mutex);
         return lines_;
     }
 
 private:
-    static DebugOutput*& active() {
-        static DebugOutput* current = nullptr;
-        return current;
+    struct Shared {
+        std::mutex mutex;
+        DebugOutput* active = nullptr;
+    };
+    // Never destroyed, so that a late print at the program's end finds it.
+    static Shared& shared() {
+        static Shared* const state = new Shared;
+        return *state;
     }
     static LONG CALLBACK handle(EXCEPTION_POINTERS* exception) {
         const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-        if (record.ExceptionCode != DBG_PRINTEXCEPTION_C || record.NumberParameters < 2 || !active())
+        if (record.ExceptionCode != DBG_PRINTEXCEPTION_C || record.NumberParameters < 2)
             return EXCEPTION_CONTINUE_SEARCH;
         const auto* text = reinterpret_cast<const char*>(record.ExceptionInformation[1]);
-        {
-            const std::lock_guard lock(active()->mutex_);
-            active()->lines_.emplace_back(text ? text : "");
-        }
+        const std::lock_guard lock(shared().mutex);
+        if (!shared().active) return EXCEPTION_CONTINUE_SEARCH;
+        shared().active->lines_.emplace_back(text ? text : "");
         return EXCEPTION_CONTINUE_EXECUTION;
     }
 
-    PVOID handler_;
-    mutable std::mutex mutex_;
+    PVOID handler_ = nullptr;
     std::vector<std::string> lines_;
 };
 
