@@ -166,60 +166,26 @@ std::vector<std::wstring> interfaceKeys() {
 // The class is registered in a view of the classes root (by any file).
 bool classRegistered(const ClassesRoot& root) { return keyExists(root, clsidKey() + L"\\InprocServer32"); }
 
-// The keys through which the system finds the type library and marshals its
-// interfaces, as RegisterTypeLib writes them; written by hand for the user
-// alone, since the system's call registers for the machine.
-HRESULT registerTypeLibraryForUser(HKEY root, ITypeLib& library, const std::wstring& path) {
-    const Identity& ids = identity();
-    TLIBATTR* attributes = nullptr;
-    HRESULT hr = library.GetLibAttr(&attributes);
-    if (FAILED(hr)) return hr;
-    const unsigned flags = attributes->wLibFlags;
-    library.ReleaseTLibAttr(attributes);
-    Bstr help;
-    library.GetDocumentation(-1, nullptr, help.put(), nullptr, nullptr);
-    const std::wstring helpString = help.get() ? help.get() : L"";
-
-    std::vector<RegistryValue> values = {
-        {versionKey(), L"", helpString},
-        {versionKey() + L"\\FLAGS", L"", std::to_wstring(flags)},
-        {versionKey() + L"\\HELPDIR", L"", path.substr(0, path.find_last_of(L'\\'))},
-        {platformKey(ids.lcid), L"", path},
-    };
-    const struct {
-        const IID& iid;
-        const wchar_t* marshaller;
-    } interfaces[] = {{ids.dualInterface, kDualMarshaller}, {ids.eventInterface, kDispatchMarshaller}};
-    for (const auto& i : interfaces) {
-        ComRef<ITypeInfo> info;
-        Bstr name;
-        if (SUCCEEDED(library.GetTypeInfoOfGuid(i.iid, info.put())))
-            info->GetDocumentation(MEMBERID_NIL, name.put(), nullptr, nullptr, nullptr);
-        const std::wstring key = L"Interface\\" + braced(i.iid);
-        values.push_back({key, L"", name.get() ? name.get() : L""});
-        values.push_back({key + L"\\ProxyStubClsid", L"", i.marshaller});
-        values.push_back({key + L"\\ProxyStubClsid32", L"", i.marshaller});
-        values.push_back({key + L"\\TypeLib", L"", braced(ids.libid)});
-        values.push_back({key + L"\\TypeLib", L"Version", libraryVersion()});
-    }
-    for (const RegistryValue& v : values)
-        if (FAILED(hr = writeValue(root, v))) return hr;
-    return S_OK;
-}
+// The folder of the component file with its closing backslash, as the
+// library's help folder: the form in which an installer package writes a
+// folder, so that a package's rows and this registration agree.
+std::wstring helpFolder(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
 
 HRESULT registerTypeLibrary(Scope scope, HKEY root, const std::wstring& path) {
     ComRef<ITypeLib> library;
     HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.put());
     if (FAILED(hr)) return hr;
     if (scope == Scope::User) {
-        hr = registerTypeLibraryForUser(root, *library.get(), path);
-    } else {
-        std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
-        hr = RegisterTypeLib(library.get(), const_cast<LPOLESTR>(path.c_str()), folder.data());
+        std::vector<RegistryValue> values;
+        if (FAILED(hr = typeLibraryRegistration(*library.get(), path, values))) return hr;
+        for (const RegistryValue& v : values)
+            if (FAILED(hr = writeValue(root, v))) return hr;
+        return S_OK;
     }
+    std::wstring folder = helpFolder(path);
+    hr = RegisterTypeLib(library.get(), const_cast<LPOLESTR>(path.c_str()), folder.data());
     if (FAILED(hr)) return hr;
-    // The library says English; the system's marshaller, and LoadRegTypeLib
-    // asked for the neutral locale, look under 0 and find nothing else.
+    // The system's call writes the library's own locale alone.
     return writeValue(root, {platformKey(kNeutralLocale), L"", path});
 }
 
@@ -275,6 +241,48 @@ std::vector<RegistryValue> classRegistration(const std::wstring& path) {
         {clsid + L"\\MiscStatus", L"", L"0"},
         {clsid + L"\\MiscStatus\\1", L"", std::to_wstring(miscStatus())},
     };
+}
+
+// The keys through which the system finds the type library and marshals its
+// interfaces, as RegisterTypeLib writes them; written by hand for the user
+// alone, since the system's call registers for the machine.
+HRESULT typeLibraryRegistration(ITypeLib& library, const std::wstring& path, std::vector<RegistryValue>& values) {
+    const Identity& ids = identity();
+    TLIBATTR* attributes = nullptr;
+    HRESULT hr = library.GetLibAttr(&attributes);
+    if (FAILED(hr)) return hr;
+    const unsigned flags = attributes->wLibFlags;
+    library.ReleaseTLibAttr(attributes);
+    Bstr help;
+    library.GetDocumentation(-1, nullptr, help.put(), nullptr, nullptr);
+    const std::wstring helpString = help.get() ? help.get() : L"";
+
+    values = {
+        {versionKey(), L"", helpString},
+        {versionKey() + L"\\FLAGS", L"", std::to_wstring(flags)},
+        {versionKey() + L"\\HELPDIR", L"", helpFolder(path)},
+        {platformKey(ids.lcid), L"", path},
+        // The library says English; the system's marshaller, and
+        // LoadRegTypeLib asked for the neutral locale, look under 0.
+        {platformKey(kNeutralLocale), L"", path},
+    };
+    const struct {
+        const IID& iid;
+        const wchar_t* marshaller;
+    } interfaces[] = {{ids.dualInterface, kDualMarshaller}, {ids.eventInterface, kDispatchMarshaller}};
+    for (const auto& i : interfaces) {
+        ComRef<ITypeInfo> info;
+        Bstr name;
+        if (SUCCEEDED(library.GetTypeInfoOfGuid(i.iid, info.put())))
+            info->GetDocumentation(MEMBERID_NIL, name.put(), nullptr, nullptr, nullptr);
+        const std::wstring key = L"Interface\\" + braced(i.iid);
+        values.push_back({key, L"", name.get() ? name.get() : L""});
+        values.push_back({key + L"\\ProxyStubClsid", L"", i.marshaller});
+        values.push_back({key + L"\\ProxyStubClsid32", L"", i.marshaller});
+        values.push_back({key + L"\\TypeLib", L"", braced(ids.libid)});
+        values.push_back({key + L"\\TypeLib", L"Version", libraryVersion()});
+    }
+    return S_OK;
 }
 
 HRESULT registerComponent(Scope scope) {

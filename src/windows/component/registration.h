@@ -1,6 +1,7 @@
 #pragma once
 // What the component writes into the registry, and for whom.
 #include <windows.h>
+#include <oaidl.h>
 
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ struct RegistryValue {
 
 // The values of the class and its program identifier, for the component at path.
 std::vector<RegistryValue> classRegistration(const std::wstring& path);
+// The values of the type library and its interfaces, for the component at
+// path, as the registration for the user writes them. An installer package
+// writes these and the class's as its rows.
+HRESULT typeLibraryRegistration(ITypeLib& library, const std::wstring& path, std::vector<RegistryValue>& values);
 
 HRESULT registerComponent(Scope scope);
 // Removes what this file's registration wrote, and only that: keys that
