@@ -3,6 +3,7 @@
 // members and the error table; the test reference_current holds the
 // committed file to what this prints.
 //   write_reference > docs/reference.md
+#include <algorithm>
 #include <iostream>
 #include <set>
 #include <string>
@@ -184,7 +185,24 @@ void printMember(std::ostream& out, std::size_t slot, std::set<int>& numbers) {
 
 }  // namespace
 
+// Each member has its text, and each text is a member's.
+bool textsMatchMembers() {
+    bool match = true;
+    for (const Member& m : kMembers)
+        if (!reference::memberText(m.name)) {
+            std::cerr << "write_reference: no text for the member " << m.name << " (automation/member_texts.cpp)\n";
+            match = false;
+        }
+    for (const reference::MemberText& text : reference::memberTexts())
+        if (std::none_of(kMembers.begin(), kMembers.end(), [&](const Member& m) { return m.name == text.name; })) {
+            std::cerr << "write_reference: the text of " << text.name << " names no member\n";
+            match = false;
+        }
+    return match;
+}
+
 int main() {
+    if (!textsMatchMembers()) return 1;
     std::ostream& out = std::cout;
     const typelib::TypeLibrary& library = typelib::tavrixTypeLibrary();
     std::set<int> numbers{382, 393};
