@@ -11,7 +11,7 @@ using E = MemberError;
 constexpr E kReadErrors[] = {
     {53, "the file does not exist"},
     {70, "the file may not be opened"},
-    {75, "the file cannot be opened for another reason (a folder, say)"},
+    {75, "the file cannot be opened for another reason, such as being a folder"},
     {63, "the file is shorter than 128 bytes"},
     {62, "the file ends inside something read: the tag header, a frame, a picture or the MPEG header"},
     {5, "a frame lacks the zero byte or the encoding byte it needs"},
@@ -23,7 +23,7 @@ constexpr E kReadErrors[] = {
 constexpr E kSaveErrors[] = {
     {53, "the file does not exist (none is created)"},
     {70, "the file may not be written"},
-    {75, "the file cannot be opened for another reason (a folder, say)"},
+    {75, "the file cannot be opened for another reason, such as being a folder"},
     {63, "the file is shorter than 128 bytes"},
     {61, "the disk is full; the file is left as it was"},
 };
