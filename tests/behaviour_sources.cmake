@@ -27,8 +27,10 @@ set(TAVRIX_BEHAVIOUR_TEST_SOURCES)
 set(TAVRIX_LINUX_TEST_SOURCES)
 foreach(source ${TAVRIX_ALL_TEST_SOURCES})
   string(REGEX MATCH "^[^/]+" folder "${source}")
-  if(folder STREQUAL "support" OR folder STREQUAL "windows")
-    continue()  # the helpers; tests/windows belongs to the Windows cross builds
+  if(folder STREQUAL "support" OR folder STREQUAL "windows" OR folder STREQUAL "packaging")
+    # the helpers; tests/windows belongs to the Windows cross builds, and
+    # tests/packaging holds a program that is built against the packages
+    continue()
   elseif(source IN_LIST TAVRIX_THREAD_TEST_SOURCES)
     continue()  # a program of its own, which ThreadSanitizer's build makes alone
   elseif(folder IN_LIST TAVRIX_PLATFORM_TEST_DIRS OR source IN_LIST TAVRIX_PLATFORM_TEST_FILES)

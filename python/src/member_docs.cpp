@@ -1,65 +1,13 @@
 #include "member_docs.h"
 
-#include <array>
 #include <cstdio>
 
+#include "automation/member_texts.h"
 #include "automation/type_library.h"
 
 namespace tavrix::python {
 
 namespace {
-
-struct MethodSummary {
-    std::string_view name;
-    std::string_view text;
-};
-
-// What the methods outside the frame lists do; the frame lists' own methods
-// are described from their rows in kFrameLists.
-constexpr std::array<MethodSummary, 6> kMethodSummaries{{
-    {"Clear",
-     "Empties the tag results: the properties that Read fills, the six frame lists, MCDI and the 21 picture "
-     "slots, and sets PictureID to 0. Filename and Trim keep their values."},
-    {"Read",
-     "Reads the file that Filename names: its ID3v1 tag, the frames and pictures of its ID3v2.3 tag and its "
-     "first MPEG audio header. Begins with Clear. A file it cannot read raises TavrixError (an OSError as well "
-     "for a file error such as 53, file not found); the properties stay as the failed Read left them. An ID3v2 "
-     "tag of another version, or with unsynchronisation, raises the Error event (100, 101) instead, and Read "
-     "returns."},
-    {"Save",
-     "Writes Song, Artist, Album, Year, Comment, Track and Genre as a 128-byte ID3v1.1 tag at the end of the "
-     "file that Filename names, replacing its ID3v1 tag or appending one. A failed Save leaves the file as it "
-     "was."},
-    {"DecodeTCON",
-     "Decodes the genre references of ID3v2 content-type text: (17) gives Rock, (RX) Remix, (CR) Cover, and "
-     "text outside parentheses stays as it is. Returns the decoded text and what the control left of the "
-     "argument, which it consumes (the empty text). Raises TavrixError 13 for a reference that is not a "
-     "number, 6 beyond 32 bits, 9 outside 0 to 255."},
-    {"ShowAbout", "Shows the control's About box; without a window system its texts go to standard error."},
-    {"MCDI", "The data of the last MCDI (music CD identifier) frame, one character per byte; never fails."},
-}};
-
-struct ListMeaning {
-    std::string_view list;
-    std::string_view holds;
-    std::string_view label;
-    std::string_view value;
-};
-
-constexpr std::array<ListMeaning, 6> kListMeanings{{
-    {"TextFrames", "the text frames", "frame ID", "text"},
-    {"UDTextFrames", "the TXXX frames", "description", "value"},
-    {"UFIDFrames", "the UFID frames", "owner identifier", "identifier"},
-    {"LinkFrames", "the URL link frames", "frame ID", "URL"},
-    {"UDLinkFrames", "the WXXX frames", "description", "URL"},
-    {"InvolvedPeopleList", "the pairs of the IPLS frame", "involvement", "person"},
-}};
-
-const ListMeaning& meaningOf(std::string_view list) {
-    for (const ListMeaning& m : kListMeanings)
-        if (m.list == list) return m;
-    return kListMeanings[0];
-}
 
 std::string dispatchId(DispId id) {
     if (id < 0) return std::to_string(id);
@@ -88,28 +36,16 @@ std::string typeText(ValueType type) {
     return text;
 }
 
-std::string frameListDoc(const Member& method) {
-    for (const FrameListRow& row : kFrameLists) {
-        const ListMeaning& meaning = meaningOf(row.list);
-        const std::string list(row.list);
-        const std::string count(kMembers[row.count].name);
-        const std::string range = " of entry FrameNumber of " + list + " (" + std::string(meaning.holds) +
-                                  "), for FrameNumber 1 to " + count +
-                                  "(); 0 gives the empty text. Raises TavrixError 9 for another number, or "
-                                  "before the first Clear or Read.";
-        if (&method == &kMembers[row.count])
-            return "The number of entries of " + list + " (" + std::string(meaning.holds) +
-                   "), 0 after Clear. Raises TavrixError 9 before the first Clear or Read.";
-        if (&method == &kMembers[row.label]) return "The " + std::string(meaning.label) + " (Label)" + range;
-        if (&method == &kMembers[row.value]) return "The " + std::string(meaning.value) + " (Value)" + range;
-    }
-    return {};
-}
-
-std::string summaryOf(const Member& method) {
-    for (const MethodSummary& s : kMethodSummaries)
-        if (s.name == method.name) return std::string(s.text);
-    return frameListDoc(method);
+// What the member does and the errors it raises, from the texts that
+// docs/reference.md is written from too.
+std::string summaryOf(const Member& member) {
+    const reference::MemberText* text = reference::memberText(member.name);
+    if (!text) return {};
+    std::string doc(text->does);
+    for (std::size_t i = 0; i < text->errors.size(); ++i)
+        doc += (i == 0 ? " Raises TavrixError " : ", ") + std::to_string(text->errors[i].number) + " (" +
+               std::string(text->errors[i].when) + ")" + (i + 1 == text->errors.size() ? "." : "");
+    return doc;
 }
 
 // "name: type" for each parameter.
@@ -165,8 +101,8 @@ std::string pythonResult(const Member& method) {
 std::string propertyDoc(const Member& get, const Member& put) {
     std::string doc = typeText(get.result) + ".";
     if (!get.helpString.empty()) doc.append(" ").append(get.helpString);
-    if (get.name == "Picture" || get.name == "PictureDescription")
-        doc += " Reads picture slot PictureID (0 to 20; another number raises TavrixError 340).";
+    const std::string summary = summaryOf(get);
+    if (!summary.empty()) doc.append(" ").append(summary);
     doc.append(" ").append(accessText(put.access));
     doc += " Dispatch ID " + dispatchId(get.id) + (get.hidden ? ", hidden from property browsers." : ".");
     return doc;

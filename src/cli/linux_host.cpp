@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
 
 #include "cli/terminal_form.h"
@@ -35,7 +36,18 @@ const std::vector<Text>& LinuxHostPlatform::messagesShown() { return own_ ? own_
 
 Text LinuxHostPlatform::fileNameOf(const std::string& argument) { return linux_platform::textOfNativeName(argument); }
 
-std::string LinuxHostPlatform::demoFile() { return TAVRIX_DEMO_FILE; }
+// An installed program has its demo file in its data folder beside its bin
+// folder, wherever the installation was unpacked; the build's own program
+// has it in the build.
+std::string LinuxHostPlatform::demoFile() {
+    std::error_code ec;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = program.parent_path() / TAVRIX_DEMO_FILE_FROM_BINDIR;
+        if (std::filesystem::is_regular_file(installed, ec)) return installed.lexically_normal().string();
+    }
+    return TAVRIX_DEMO_FILE;
+}
 
 std::unique_ptr<HostPlatform> makeLinuxHost() { return std::make_unique<LinuxHostPlatform>(); }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/runtime_error.h"
@@ -18,9 +19,11 @@ namespace tavrix::linux_platform {
 namespace {
 
 // Where the module is: beside the shared object that this library is linked
-// into (a Python extension ships it so), beside the build that made this
-// library, where the project installs it, or in lib/tavrix beside the
-// program's own bin folder (an installation moved to another prefix).
+// into (a Python extension ships it so) or in its folder tavrix (an installed
+// shared library), beside the build that made this library, where the
+// project installs it, or where the project installs it relative to the
+// program's own bin folder (an installation unpacked or moved to another
+// prefix, as a Debian package unpacked with dpkg-deb -x).
 std::vector<std::string> modulePaths() {
     std::vector<std::string> paths;
     // The main program's own entry has no name: a program is served by the
@@ -29,12 +32,17 @@ std::vector<std::string> modulePaths() {
     link_map* object = nullptr;
     if (::dladdr1(reinterpret_cast<const void*>(&modulePaths), &self, reinterpret_cast<void**>(&object),
                   RTLD_DL_LINKMAP) != 0 &&
-        object && object->l_name && object->l_name[0] == '/')
-        paths.push_back((std::filesystem::path(object->l_name).parent_path() / "libtavrix_graphics.so").string());
-    paths.insert(paths.end(), {TAVRIX_GRAPHICS_MODULE_BUILD, TAVRIX_GRAPHICS_MODULE_INSTALLED});
+        object && object->l_name && object->l_name[0] == '/') {
+        const auto folder = std::filesystem::path(object->l_name).parent_path();
+        paths.push_back((folder / "libtavrix_graphics.so").string());
+        paths.push_back((folder / "tavrix" / "libtavrix_graphics.so").string());
+    }
+    // A packaged build names no folder of the build (TAVRIX_RELOCATABLE).
+    if (!std::string_view(TAVRIX_GRAPHICS_MODULE_BUILD).empty()) paths.push_back(TAVRIX_GRAPHICS_MODULE_BUILD);
+    paths.push_back(TAVRIX_GRAPHICS_MODULE_INSTALLED);
     std::error_code ec;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) paths.push_back((program.parent_path().parent_path() / "lib/tavrix/libtavrix_graphics.so").string());
+    if (!ec) paths.push_back((program.parent_path() / TAVRIX_GRAPHICS_MODULE_FROM_BINDIR).lexically_normal().string());
     return paths;
 }
 
