@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/checked.h"
 #include "base/text.h"
 
 namespace tavrix {
@@ -45,5 +46,11 @@ private:
     std::size_t count_ = 0;  // the list's elements: the first count_ of elements_
     std::vector<FrameEntry> elements_;
 };
+
+// The number of entries; 9 for a list that does not exist, 6 above 32767.
+Integer entryCount(const FrameList& list);
+// The entry numbered frameNumber (0 is the empty element 0); 9 outside 0 to
+// the count, and for a list that does not exist.
+const FrameEntry& entryAt(const FrameList& list, Integer frameNumber);
 
 }  // namespace tavrix

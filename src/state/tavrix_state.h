@@ -8,8 +8,8 @@
 #include "base/picture.h"
 #include "base/runtime_error.h"
 #include "base/text.h"
+#include "genres/genre_table.h"
 #include "state/frame_list.h"
-#include "state/genre_table.h"
 
 namespace tavrix {
 

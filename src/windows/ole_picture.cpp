@@ -185,4 +185,17 @@ PictureRef asOlePicture(const PictureRef& picture) {
     return pictureFromOle(dispatch.get());
 }
 
+ComRef<IPictureDisp> toPictureDisp(const PictureRef& picture) {
+    if (!picture) return {};
+    const PictureRef ole = asOlePicture(picture);
+    return ComRef<IPictureDisp>::share(olePictureOf(*ole));
+}
+
+PictureRef pictureOfObject(IUnknown* object) {
+    if (!object) return nullptr;
+    ComRef<IPictureDisp> picture;
+    if (FAILED(object->QueryInterface(IID_IPictureDisp, picture.putVoid())) || !picture) return nullptr;
+    return pictureFromOle(picture.get());
+}
+
 }  // namespace tavrix::windows_platform

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "base/runtime_error.h"
-#include "linux/gm_runtime.h"
+#include "linux/graphics/gm_runtime.h"
 #include "linux/graphics_api.h"
 
 namespace tavrix::linux_platform {

@@ -1,4 +1,4 @@
-#include "linux/gm_runtime.h"
+#include "linux/graphics/gm_runtime.h"
 
 #include <magick/api.h>
 

@@ -1,8 +1,8 @@
 #include "windows/component/class_factory.h"
 
 #include "windows/component/component_identity.h"
+#include "windows/component/component_module.h"
 #include "windows/component/error_info.h"
-#include "windows/component/module.h"
 #include "windows/component/tavrix_object.h"
 
 namespace tavrix::component {

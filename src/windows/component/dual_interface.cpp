@@ -9,8 +9,8 @@
 
 #include "control/member_table.h"
 #include "windows/component/error_info.h"
-#include "windows/component/ole_picture.h"
 #include "windows/component/variant_conversion.h"
+#include "windows/ole_picture.h"
 
 namespace tavrix::component {
 
@@ -51,8 +51,8 @@ struct Com<ValueType::String> {
 template <>
 struct Com<ValueType::Picture> {
     using type = IPictureDisp*;
-    static Variant in(IPictureDisp* v) { return ObjectRef::of(fromOlePicture(v)); }
-    static IPictureDisp* out(const Variant& v) { return toPictureDisp(variantToPicture(v)).detach(); }
+    static Variant in(IPictureDisp* v) { return ObjectRef::of(windows_platform::pictureOfObject(v)); }
+    static IPictureDisp* out(const Variant& v) { return windows_platform::toPictureDisp(variantToPicture(v)).detach(); }
 };
 
 unsigned flagOf(MemberKind kind) {

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include "windows/component/component_module.h"
 #include "windows/component/error_info.h"
-#include "windows/component/module.h"
 #include "windows/owned.h"
 
 namespace tavrix::component {

@@ -7,10 +7,10 @@
 // its user's form; showing it costs nothing.
 #include <utility>
 
+#include "windows/component/component_module.h"
 #include "windows/component/embedding.h"
 #include "windows/component/error_info.h"
 #include "windows/component/face_painter.h"
-#include "windows/component/module.h"
 #include "windows/window_class.h"
 
 namespace tavrix::component {

@@ -16,8 +16,8 @@
 
 #include "control/design_look.h"
 #include "windows/component/component_identity.h"
+#include "windows/component/component_module.h"
 #include "windows/component/error_info.h"
-#include "windows/component/module.h"
 #include "windows/component/tavrix_object.h"
 #include "windows/owned.h"
 

@@ -16,15 +16,15 @@
 
 #include "automation/tavrix_dispatch.h"
 #include "control/tavrix.h"
-#include "windows/owned.h"
+#include "windows/component/component_module.h"
 #include "windows/component/connection_point.h"
 #include "windows/component/dispatch_client.h"
 #include "windows/component/dual_interface.h"
 #include "windows/component/embedding.h"
 #include "windows/component/event_gate.h"
-#include "windows/component/module.h"
 #include "windows/component/persistence_bags.h"
 #include "windows/component/site_container.h"
+#include "windows/owned.h"
 
 namespace tavrix::component {
 

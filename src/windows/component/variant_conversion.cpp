@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "windows/component/ole_picture.h"
+#include "windows/ole_picture.h"
 
 namespace tavrix::component {
 
@@ -30,7 +30,7 @@ Variant asDouble(const VARIANT& v) {
 
 Variant objectOf(IUnknown* object) {
     if (!object) return ObjectRef::nothing();
-    if (PictureRef picture = fromOlePicture(object)) return ObjectRef::of(std::move(picture));
+    if (PictureRef picture = windows_platform::pictureOfObject(object)) return ObjectRef::of(std::move(picture));
     return ObjectRef::other();
 }
 
@@ -113,7 +113,7 @@ OwnedVariant variantOf(const Variant& value) {
         out->bstrVal = bstrOf(std::get<Text>(v)).detach();
         out->vt = VT_BSTR;
     } else if (std::holds_alternative<ObjectRef>(v)) {
-        out->pdispVal = toPictureDisp(std::get<ObjectRef>(v).picture).detach();
+        out->pdispVal = windows_platform::toPictureDisp(std::get<ObjectRef>(v).picture).detach();
         out->vt = VT_DISPATCH;
     }
     return made;

@@ -31,7 +31,7 @@
 #include "scratch_folder.h"
 #include "windows/component/class_factory.h"
 #include "windows/component/component_identity.h"
-#include "windows/component/module.h"
+#include "windows/component/component_module.h"
 #include "windows/component/tavrix_object.h"
 #include "windows/com_component_registry.h"
 #include "windows/ole_picture_loader.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "com_test_support.h"
-#include "container.h"
 #include "fixtures/tag_builder.h"
+#include "form_site.h"
 #include "scratch_folder.h"
 #include "windows/component/component_identity.h"
 

@@ -1,6 +1,6 @@
 // The component's entry points for class creation and unloading, and the
 // state the module keeps for the whole process.
-#include "windows/component/module.h"
+#include "windows/component/component_module.h"
 
 #include <oleauto.h>
 
