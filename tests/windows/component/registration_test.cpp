@@ -188,6 +188,12 @@ protected:
         // Left over from an interrupted run, a registration would spoil the comparisons.
         regsvr32(L"/u");
         regsvr32(L"/u /n /i:user");
+        // Every user's profile has its classes key; a new Wine prefix gets it
+        // from the first program that writes there, which is no part of what
+        // the component registers.
+        windows_platform::RegKey classes;
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes", 0, nullptr, 0, KEY_READ, nullptr, classes.put(),
+                        nullptr);
     }
     void SetUp() override { CoInitialize(nullptr); }
     void TearDown() override { CoUninitialize(); }
