@@ -1,5 +1,5 @@
 #pragma once
-// The automation variant as the control's outward face uses it: empty, 16-bit
+// The automation variant as the control's automation interface uses it: empty, 16-bit
 // integer, 32-bit long, double, boolean, string, object reference, or a
 // reference to a variant of the caller's (a by-reference argument).
 #include <cstdint>

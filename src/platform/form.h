@@ -22,7 +22,7 @@ enum class StartPosition { CenterScreen };
 enum class FormControlKind { PictureBox, Label, LinkLabel, CommandButton };
 
 struct LabelFont {
-    std::string_view face;  // empty: the host's default dialog font
+    std::string_view name;  // empty: the host's default dialog font
     double points = 0;
     bool underline = false;
 };

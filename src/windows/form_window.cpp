@@ -69,10 +69,10 @@ Font makeFont(const LabelFont& font) {
     // A negative height asks for the character height without the internal
     // leading, which is what a size in points measures.
     const int height = -static_cast<int>(std::lround(font.points * pixelsPerInch / 72.0));
-    const std::wstring face = toWide(fromAnsi(font.face));
+    const std::wstring name = toWide(fromAnsi(font.name));
     return Font(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                            face.c_str()));
+                            name.c_str()));
 }
 
 // A top-down 32-bit DIB section with the picture's pixels.
@@ -222,7 +222,7 @@ private:
         if (!child) raise(err::OutOfMemory);
         children_[index] = child;
 
-        fonts_.push_back(makeFont(control.font.face.empty() ? kDialogFont : control.font));
+        fonts_.push_back(makeFont(control.font.name.empty() ? kDialogFont : control.font));
         HFONT font = fonts_.back() ? fonts_.back().get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (bitmap) {

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-namespace tavrix::linux_platform {
+namespace tavrix::linux_platform::graphics {
 
 void ensureGraphicsMagick() {
     static std::once_flag started;
@@ -24,4 +24,4 @@ void ensureGraphicsMagick() {
     });
 }
 
-}  // namespace tavrix::linux_platform
+}  // namespace tavrix::linux_platform::graphics

@@ -7,7 +7,7 @@
 
 #include "base/runtime_error.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::string guidText(const GUID& guid) {
     return std::string(text.begin(), text.end());
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

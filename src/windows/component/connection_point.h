@@ -7,9 +7,7 @@
 
 #include "windows/owned.h"
 
-namespace tavrix::component {
-
-using windows_platform::ComRef;
+namespace tavrix::windows_platform::component {
 
 // A connection point that lives inside its object and counts its references
 // on the object. Each sink is held as the interface the point serves.
@@ -55,4 +53,4 @@ private:
     DWORD nextCookie_ = 1;
 };
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -12,9 +12,7 @@
 #include "windows/component/variant_conversion.h"
 #include "windows/ole_picture.h"
 
-namespace tavrix::component {
-
-using windows_platform::ComRef;
+namespace tavrix::windows_platform::component {
 
 namespace {
 
@@ -51,8 +49,8 @@ struct Com<ValueType::String> {
 template <>
 struct Com<ValueType::Picture> {
     using type = IPictureDisp*;
-    static Variant in(IPictureDisp* v) { return ObjectRef::of(windows_platform::pictureOfObject(v)); }
-    static IPictureDisp* out(const Variant& v) { return windows_platform::toPictureDisp(variantToPicture(v)).detach(); }
+    static Variant in(IPictureDisp* v) { return ObjectRef::of(pictureOfObject(v)); }
+    static IPictureDisp* out(const Variant& v) { return toPictureDisp(variantToPicture(v)).detach(); }
 };
 
 unsigned flagOf(MemberKind kind) {
@@ -69,7 +67,7 @@ DualInterfaceOwner& ownerOf(DualInterface* self) { return *self->owner; }
 
 HRESULT callMember(DualInterface* self, const Member& m, Variant* argument, Variant* result) {
     // An event handler may drop the caller's last reference while Read runs.
-    const ComRef<IDispatch> keepAlive = ComRef<IDispatch>::share(&ownerOf(self).dispatchFace());
+    const ComRef<IDispatch> keepAlive = ComRef<IDispatch>::share(&ownerOf(self).dispatchInterface());
     std::span<Variant> args(argument, argument ? 1 : 0);
     DispatchResult r = ownerOf(self).members().invoke(m.id, flagOf(m.kind), args);
     if (!r.ok()) return reportError(r.error ? *r.error : RuntimeError(err::InvalidProcedureCall));
@@ -184,23 +182,23 @@ const void* slotEntry() {
 
 // IUnknown's and IDispatch's slots go to the object's IDispatch.
 HRESULT STDMETHODCALLTYPE queryInterface(DualInterface* self, REFIID iid, void** out) {
-    return ownerOf(self).dispatchFace().QueryInterface(iid, out);
+    return ownerOf(self).dispatchInterface().QueryInterface(iid, out);
 }
-ULONG STDMETHODCALLTYPE addRef(DualInterface* self) { return ownerOf(self).dispatchFace().AddRef(); }
-ULONG STDMETHODCALLTYPE release(DualInterface* self) { return ownerOf(self).dispatchFace().Release(); }
+ULONG STDMETHODCALLTYPE addRef(DualInterface* self) { return ownerOf(self).dispatchInterface().AddRef(); }
+ULONG STDMETHODCALLTYPE release(DualInterface* self) { return ownerOf(self).dispatchInterface().Release(); }
 HRESULT STDMETHODCALLTYPE getTypeInfoCount(DualInterface* self, UINT* count) {
-    return ownerOf(self).dispatchFace().GetTypeInfoCount(count);
+    return ownerOf(self).dispatchInterface().GetTypeInfoCount(count);
 }
 HRESULT STDMETHODCALLTYPE getTypeInfo(DualInterface* self, UINT index, LCID lcid, ITypeInfo** info) {
-    return ownerOf(self).dispatchFace().GetTypeInfo(index, lcid, info);
+    return ownerOf(self).dispatchInterface().GetTypeInfo(index, lcid, info);
 }
 HRESULT STDMETHODCALLTYPE getIDsOfNames(DualInterface* self, REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
                                         DISPID* ids) {
-    return ownerOf(self).dispatchFace().GetIDsOfNames(iid, names, count, lcid, ids);
+    return ownerOf(self).dispatchInterface().GetIDsOfNames(iid, names, count, lcid, ids);
 }
 HRESULT STDMETHODCALLTYPE invoke(DualInterface* self, DISPID id, REFIID iid, LCID lcid, WORD flags,
                                  DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) {
-    return ownerOf(self).dispatchFace().Invoke(id, iid, lcid, flags, params, result, excepInfo, argError);
+    return ownerOf(self).dispatchInterface().Invoke(id, iid, lcid, flags, params, result, excepInfo, argError);
 }
 
 constexpr std::size_t kDispatchSlots = 7;
@@ -223,4 +221,4 @@ const MethodTable& theMethodTable() {
 
 DualInterface::DualInterface(DualInterfaceOwner& o) : methodTable(theMethodTable().data()), owner(&o) {}
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

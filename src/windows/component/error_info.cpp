@@ -7,10 +7,7 @@
 #include "windows/component/component_identity.h"
 #include "windows/owned.h"
 
-namespace tavrix::component {
-
-using windows_platform::Bstr;
-using windows_platform::ComRef;
+namespace tavrix::windows_platform::component {
 
 namespace {
 
@@ -69,4 +66,4 @@ HRESULT comFailure(const Failure& failure) noexcept {
     return E_UNEXPECTED;
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

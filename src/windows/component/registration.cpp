@@ -21,11 +21,7 @@
 #include "windows/component/tavrix_object.h"
 #include "windows/owned.h"
 
-namespace tavrix::component {
-
-using windows_platform::Bstr;
-using windows_platform::ComRef;
-using windows_platform::RegKey;
+namespace tavrix::windows_platform::component {
 
 namespace {
 
@@ -313,9 +309,10 @@ HRESULT unregisterComponent(Scope scope) {
     return removal.result();
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component
 
-using namespace tavrix::component;
+using namespace tavrix::windows_platform;
+using namespace tavrix::windows_platform::component;
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
     return enterCom("DllRegisterServer", [] { return registerComponent(Scope::Machine); });

@@ -7,10 +7,7 @@
 
 #include "windows/ole_picture.h"
 
-namespace tavrix::component {
-
-using windows_platform::Bstr;
-using windows_platform::OwnedVariant;
+namespace tavrix::windows_platform::component {
 
 namespace {
 
@@ -30,7 +27,7 @@ Variant asDouble(const VARIANT& v) {
 
 Variant objectOf(IUnknown* object) {
     if (!object) return ObjectRef::nothing();
-    if (PictureRef picture = windows_platform::pictureOfObject(object)) return ObjectRef::of(std::move(picture));
+    if (PictureRef picture = pictureOfObject(object)) return ObjectRef::of(std::move(picture));
     return ObjectRef::other();
 }
 
@@ -113,7 +110,7 @@ OwnedVariant variantOf(const Variant& value) {
         out->bstrVal = bstrOf(std::get<Text>(v)).detach();
         out->vt = VT_BSTR;
     } else if (std::holds_alternative<ObjectRef>(v)) {
-        out->pdispVal = windows_platform::toPictureDisp(std::get<ObjectRef>(v).picture).detach();
+        out->pdispVal = toPictureDisp(std::get<ObjectRef>(v).picture).detach();
         out->vt = VT_DISPATCH;
     }
     return made;
@@ -161,4 +158,4 @@ void CallArguments::writeBack() {
     }
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -15,7 +15,7 @@
 #include "automation/type_library.h"
 #include "windows/owned.h"
 
-namespace tavrix::windows {
+namespace tavrix::windows_platform::typelib {
 
 namespace {
 
@@ -324,4 +324,4 @@ HRESULT writeTavrixTypeLibrary(const wchar_t* path) {
     }
 }
 
-}  // namespace tavrix::windows
+}  // namespace tavrix::windows_platform::typelib

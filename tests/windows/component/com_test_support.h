@@ -12,9 +12,13 @@
 
 #include "windows/owned.h"
 
+namespace tavrix::windows_platform::component {}
+
 namespace tavrix::test {
 
 using windows_platform::ComRef;
+// The component's names, as its tests spell them.
+namespace component = windows_platform::component;
 
 // The component file beside the running program.
 std::wstring componentPath();

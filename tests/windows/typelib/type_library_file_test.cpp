@@ -613,7 +613,7 @@ TEST(TypeLibraryFile, AgreesWithThePrintedIdl) {
 TEST(TypeLibraryWriter, ReportsAFileItCannotWrite) {
     test::ScratchFolder scratch;
     const std::wstring missing = (scratch.path() / L"no such folder" / L"KoratelTavrix3.tlb").wstring();
-    EXPECT_TRUE(FAILED(windows::writeTavrixTypeLibrary(missing.c_str())));
+    EXPECT_TRUE(FAILED(windows_platform::typelib::writeTavrixTypeLibrary(missing.c_str())));
 }
 
 }  // namespace
