@@ -20,7 +20,7 @@ namespace {
 template <ValueType T>
 struct Com;
 template <>
-struct Com<ValueType::Integer> {
+struct Com<ValueType::Int16> {
     using type = short;
     static Variant in(short v) { return Integer{v}; }
     static short out(const Variant& v) { return variantToInteger(v); }
@@ -30,7 +30,7 @@ struct ComLong {
     static Variant in(LONG v) { return Long{v}; }
     static LONG out(const Variant& v) { return variantToLong(v); }
 };
-template <> struct Com<ValueType::Long> : ComLong {};
+template <> struct Com<ValueType::Int32> : ComLong {};
 template <> struct Com<ValueType::Mode> : ComLong {};
 template <> struct Com<ValueType::Emphasis> : ComLong {};
 template <> struct Com<ValueType::HaveTag> : ComLong {};
@@ -47,7 +47,7 @@ struct Com<ValueType::String> {
     static BSTR out(const Variant& v) { return bstrOf(variantToText(v)).detach(); }
 };
 template <>
-struct Com<ValueType::Picture> {
+struct Com<ValueType::PictureObject> {
     using type = IPictureDisp*;
     static Variant in(IPictureDisp* v) { return ObjectRef::of(pictureOfObject(v)); }
     static IPictureDisp* out(const Variant& v) { return toPictureDisp(variantToPicture(v)).detach(); }

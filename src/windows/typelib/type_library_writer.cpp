@@ -212,11 +212,11 @@ private:
         TYPEDESC desc{};
         switch (type) {
             case ValueType::None: desc.vt = VT_VOID; break;
-            case ValueType::Integer: desc.vt = VT_I2; break;
-            case ValueType::Long: desc.vt = VT_I4; break;
+            case ValueType::Int16: desc.vt = VT_I2; break;
+            case ValueType::Int32: desc.vt = VT_I4; break;
             case ValueType::Boolean: desc.vt = VT_BOOL; break;
             case ValueType::String: desc.vt = VT_BSTR; break;
-            case ValueType::Picture:
+            case ValueType::PictureObject:
                 desc.vt = VT_USERDEFINED;
                 check(out.AddRefTypeInfo(picture_.get(), &desc.hreftype));
                 return pointerTo(desc, store);

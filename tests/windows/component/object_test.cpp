@@ -224,10 +224,10 @@ TEST_F(ComponentObject, EveryMemberIsFoundByNameAndInvokedByDispatchId) {
     const auto vtOf = [](ValueType type) -> VARTYPE {
         switch (type) {
             case ValueType::None: return VT_EMPTY;
-            case ValueType::Integer: return VT_I2;
+            case ValueType::Int16: return VT_I2;
             case ValueType::Boolean: return VT_BOOL;
             case ValueType::String: return VT_BSTR;
-            case ValueType::Picture: return VT_DISPATCH;
+            case ValueType::PictureObject: return VT_DISPATCH;
             default: return VT_I4;  // 32-bit numbers and the enumerations
         }
     };
@@ -254,7 +254,7 @@ TEST_F(ComponentObject, EveryMemberIsFoundByNameAndInvokedByDispatchId) {
             } else if (p.type == ValueType::Boolean) {
                 v.vt = VT_BOOL;
                 v.boolVal = VARIANT_TRUE;
-            } else if (p.type == ValueType::Picture) {
+            } else if (p.type == ValueType::PictureObject) {
                 v.vt = VT_DISPATCH;
                 v.pdispVal = nullptr;
             } else {
