@@ -26,10 +26,10 @@
 //   5. the code that fills it: for a property of the MPEG header,
 //      decodeMpegHeader (read/mpeg_header.cpp);
 //   6. the tests that hold the published interface: the member list of
-//      tests/automation/type_library_test.cpp, the IDL of
-//      tests/automation/idl_expectations.h, the report's keys in the README
-//      (tests/cli/readme_test.cpp looks for each) and, for a saved value, the
-//      rows of tests/control/persistence_test.cpp.
+//      tests/automation/type_library_test.cpp, the report's keys in the
+//      README (tests/cli/readme_test.cpp looks for each) and, for a saved
+//      value, the rows of tests/control/persistence_test.cpp. The IDL, the
+//      type library file and the Python module follow from the rows.
 // The static_asserts at the end catch a row out of place when this file
 // compiles. The value marshalling of the rows is control/member_values.h.
 #include <array>
