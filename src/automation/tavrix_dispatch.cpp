@@ -22,16 +22,6 @@ static_assert([] {
     return true;
 }());
 
-unsigned flagOf(MemberKind kind) {
-    switch (kind) {
-        case MemberKind::Method: return InvokeMethod;
-        case MemberKind::PropertyGet: return InvokePropertyGet;
-        case MemberKind::PropertyPut: return InvokePropertyPut;
-        case MemberKind::PropertyPutRef: return InvokePropertyPutRef;
-    }
-    return 0;
-}
-
 bool holdsExactly(const Variant& v, ValueType type) {
     switch (type) {
         case ValueType::Int16: return std::holds_alternative<Integer>(v);

@@ -51,6 +51,15 @@ struct Variant : VariantBase {
     Variant() = default;
 };
 
+// A visitor of a variant made of one lambda for each of its types:
+// std::visit(Overloaded{[](Integer) {...}, [](const Text&) {...}}, v).
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
 // The value a variant stands for: the caller's variable for a reference.
 const Variant& dereferenced(const Variant& v);
 

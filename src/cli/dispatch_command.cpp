@@ -52,7 +52,7 @@ private:
 
     std::ostream& out_;
     bool userMode_;
-    std::int32_t width_ = 570, height_ = 570;
+    std::int32_t width_ = kControlSizeTwips, height_ = kControlSizeTwips;
 };
 
 // The script's event sink, reached by dispatch ID like a script engine's.

@@ -4,12 +4,13 @@
 
 #include <vector>
 
+#include "windows/ansi_text.h"
 #include "windows/component/variant_conversion.h"
 
 namespace tavrix::windows_platform::component {
 
 std::optional<DispId> DispatchClient::idOfName(std::u16string_view name) {
-    std::wstring text(name.begin(), name.end());
+    std::wstring text = toWide(name);
     LPOLESTR names[] = {text.data()};
     DISPID id = DISPID_UNKNOWN;
     if (FAILED(target_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return std::nullopt;

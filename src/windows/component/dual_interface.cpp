@@ -53,16 +53,6 @@ struct Com<ValueType::PictureObject> {
     static IPictureDisp* out(const Variant& v) { return toPictureDisp(variantToPicture(v)).detach(); }
 };
 
-unsigned flagOf(MemberKind kind) {
-    switch (kind) {
-        case MemberKind::Method: return InvokeMethod;
-        case MemberKind::PropertyGet: return InvokePropertyGet;
-        case MemberKind::PropertyPut: return InvokePropertyPut;
-        case MemberKind::PropertyPutRef: return InvokePropertyPutRef;
-    }
-    return 0;
-}
-
 DualInterfaceOwner& ownerOf(DualInterface* self) { return *self->owner; }
 
 HRESULT callMember(DualInterface* self, const Member& m, Variant* argument, Variant* result) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "windows/ansi_text.h"
 #include "windows/component/component_identity.h"
 #include "windows/owned.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // The standard texts are ASCII.
 Bstr bstrOfText(const std::string& text) {
-    const std::wstring wide(text.begin(), text.end());
+    const std::wstring wide = toWide(text);
     return Bstr::adopt(SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
 }
 

@@ -4,19 +4,20 @@
 
 #include <algorithm>
 
+#include "windows/ansi_text.h"
 #include "windows/component/variant_conversion.h"
 
 namespace tavrix::windows_platform::component {
 
 Variant ComPropertyBag::readProperty(const Text& key, const Variant& defaultValue) {
-    const std::wstring name(key.begin(), key.end());
+    const std::wstring name = toWide(key);
     OwnedVariant value;
     if (FAILED(bag_.Read(name.c_str(), value.get(), log_))) return defaultValue;
     return fromVariant(*value.get());
 }
 
 void ComPropertyBag::writeProperty(const Text& key, const Variant& value, const Variant&) {
-    const std::wstring name(key.begin(), key.end());
+    const std::wstring name = toWide(key);
     OwnedVariant v = variantOf(value);
     if (FAILED(bag_.Write(name.c_str(), v.get()))) raise(err::PathFileAccessError);
 }

@@ -20,12 +20,12 @@
 #include "windows/component/error_info.h"
 #include "windows/component/tavrix_object.h"
 #include "windows/owned.h"
+#include "windows/system_kind.h"
 
 namespace tavrix::windows_platform::component {
 
 namespace {
 
-constexpr SYSKIND kSysKind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
 // The key under a library's locale that names the file for this platform.
 constexpr const wchar_t* kPlatformKey = kSysKind == SYS_WIN64 ? L"win64" : L"win32";
 // The view of the other build: the 32-bit one for x64, the 64-bit one for x86.

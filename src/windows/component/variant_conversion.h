@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/variant.h"
+#include "windows/ole_variants.h"
 #include "windows/owned.h"
 
 namespace tavrix::windows_platform::component {
@@ -18,16 +19,11 @@ namespace tavrix::windows_platform::component {
 // other type raises 13.
 Variant fromVariant(const VARIANT& v);
 
-// A VARIANT of its own for the value.
-OwnedVariant variantOf(const Variant& value);
-// The same into out, which must be initialised: the new value is made
+// The value as a VARIANT of its own is variantOf (windows/ole_variants.h);
+// this is the same into out, which must be initialised: the new value is made
 // before the old one is cleared, so that a failure leaves out as it was.
 void toVariant(const Variant& value, VARIANT* out);
 
-// Automation strings: a null BSTR is the empty string; bstrOf raises 7
-// when there is no memory for it.
-Text textOf(BSTR b);
-Bstr bstrOf(const Text& text);
 // A caller's string replaced by fresh, which is made already: the old one
 // is freed only once the new one is there.
 void replaceString(BSTR& callers, Bstr fresh) noexcept;

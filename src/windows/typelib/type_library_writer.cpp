@@ -14,6 +14,7 @@
 
 #include "automation/type_library.h"
 #include "windows/owned.h"
+#include "windows/system_kind.h"
 
 namespace tavrix::windows_platform::typelib {
 
@@ -22,11 +23,7 @@ namespace {
 using namespace tavrix::typelib;
 using windows_platform::ComRef;
 
-#ifdef _WIN64
-constexpr SYSKIND kSysKind = SYS_WIN64;
-#else
-constexpr SYSKIND kSysKind = SYS_WIN32;
-#endif
+using windows_platform::kSysKind;
 
 // The first failed call of the system's writer, carried to the one place
 // that hands it back as an HRESULT.
