@@ -3,6 +3,7 @@
 // the same name; the phases of Read and Save work on this state directly.
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "base/checked.h"
 #include "base/picture.h"
@@ -64,6 +65,17 @@ struct TavrixState {
     // platform's loader gives for an empty path.
     explicit TavrixState(PictureRef emptyPicture);
 };
+
+// The automation widths of the properties, which the saved form and the type
+// library take for granted.
+static_assert(std::is_same_v<decltype(TavrixState::HaveTag), Long>);
+static_assert(std::is_same_v<decltype(TavrixState::Mode), Long>);
+static_assert(std::is_same_v<decltype(TavrixState::Emphasis), Long>);
+static_assert(std::is_same_v<decltype(TavrixState::Frequency), Long>);
+static_assert(std::is_same_v<decltype(TavrixState::MPEGVersion), Integer>);
+static_assert(std::is_same_v<decltype(TavrixState::Track), Integer>);
+static_assert(std::is_same_v<decltype(TavrixState::PictureID), Integer>);
+static_assert(std::is_same_v<decltype(TavrixState::Trim), VBool>);
 
 // The slot of the given index; any other index names no slot (error 340).
 // Inline: a host reads the slots one by one, a call or two for each.
