@@ -13,18 +13,20 @@ std::wstring componentPath() {
     return path.substr(0, path.find_last_of(L'\\') + 1) + L"KoratelTavrix3.ocx";
 }
 
+ComponentModule loadComponentModule() {
+    ComponentModule loaded;
+    loaded.handle = LoadLibraryW(componentPath().c_str());
+    const auto exported = [&](const char* name) {
+        return loaded.handle ? reinterpret_cast<void*>(GetProcAddress(loaded.handle, name)) : nullptr;
+    };
+    loaded.getClassObject = reinterpret_cast<ComponentModule::GetClassObjectFn>(exported("DllGetClassObject"));
+    loaded.canUnloadNow = reinterpret_cast<ComponentModule::CanUnloadNowFn>(exported("DllCanUnloadNow"));
+    loaded.install = reinterpret_cast<ComponentModule::InstallFn>(exported("DllInstall"));
+    return loaded;
+}
+
 ComponentModule& componentModule() {
-    static ComponentModule m = [] {
-        ComponentModule loaded;
-        loaded.handle = LoadLibraryW(componentPath().c_str());
-        const auto exported = [&](const char* name) {
-            return loaded.handle ? reinterpret_cast<void*>(GetProcAddress(loaded.handle, name)) : nullptr;
-        };
-        loaded.getClassObject = reinterpret_cast<ComponentModule::GetClassObjectFn>(exported("DllGetClassObject"));
-        loaded.canUnloadNow = reinterpret_cast<ComponentModule::CanUnloadNowFn>(exported("DllCanUnloadNow"));
-        loaded.install = reinterpret_cast<ComponentModule::InstallFn>(exported("DllInstall"));
-        return loaded;
-    }();
+    static ComponentModule m = loadComponentModule();
     return m;
 }
 
@@ -33,6 +35,12 @@ ComRef<IClassFactory> classFactory() {
     if (componentModule().getClassObject)
         componentModule().getClassObject(component::identity().clsid, IID_IClassFactory, f.putVoid());
     return f;
+}
+
+ComRef<IUnknown> newControlAs(REFIID iid) {
+    ComRef<IUnknown> object;
+    if (const ComRef<IClassFactory> f = classFactory()) f->CreateInstance(nullptr, iid, object.putVoid());
+    return object;
 }
 
 ComRef<IDispatch> newControl() {

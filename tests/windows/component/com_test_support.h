@@ -33,10 +33,14 @@ struct ComponentModule {
     CanUnloadNowFn canUnloadNow = nullptr;
     InstallFn install = nullptr;
 };
+// A load of its own, which the caller frees (for the tests of unloading).
+ComponentModule loadComponentModule();
 ComponentModule& componentModule();
 // The class factory of the control, and a new control from it.
 ComRef<IClassFactory> classFactory();
 ComRef<IDispatch> newControl();
+// A new control asked for by another of its interfaces, as a container asks.
+ComRef<IUnknown> newControlAs(REFIID iid);
 
 // A VARIANT that clears itself.
 struct Var {

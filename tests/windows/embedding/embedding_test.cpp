@@ -33,18 +33,8 @@ constexpr LONG kExtentHimetric = 1005;
 
 const component::Identity& ids() { return component::identity(); }
 
-using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-
-ComRef<IUnknown> newControl() {
-    static const HMODULE module = LoadLibraryW(componentPath().c_str());
-    const auto getClassObject =
-        reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
-    ComRef<IClassFactory> factory;
-    ComRef<IUnknown> object;
-    if (getClassObject && SUCCEEDED(getClassObject(ids().clsid, IID_IClassFactory, factory.putVoid())))
-        factory->CreateInstance(nullptr, IID_IUnknown, object.putVoid());
-    return object;
-}
+// A new control as a container creates it, by IUnknown.
+ComRef<IUnknown> newControl() { return newControlAs(IID_IUnknown); }
 
 template <class I>
 ComRef<I> as(const ComRef<IUnknown>& object, REFIID iid) {
