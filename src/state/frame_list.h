@@ -1,6 +1,8 @@
 #pragma once
-// The frame lists: arrays with lower bound 0 whose element 0 is never an
-// entry. A list that has not been dimensioned yet does not exist at all.
+// A frame list holds the frames of one kind that Read found, numbered from 1;
+// number 0 is an empty entry that the list has from its creation. Before the
+// first Clear or Read there is no list at all, which the count and field
+// methods report as error 9.
 #include <cstdint>
 #include <vector>
 
@@ -47,10 +49,11 @@ private:
     std::vector<FrameEntry> elements_;
 };
 
-// The number of entries; 9 for a list that does not exist, 6 above 32767.
+// The number of entries; raises 9 (subscript out of range) when there is no
+// list and 6 (overflow) when the count does not fit in 16 bits.
 Integer entryCount(const FrameList& list);
-// The entry numbered frameNumber (0 is the empty element 0); 9 outside 0 to
-// the count, and for a list that does not exist.
+// The entry numbered frameNumber, 0 being the empty one; raises 9 for a
+// number past the count or below 0, and when there is no list.
 const FrameEntry& entryAt(const FrameList& list, Integer frameNumber);
 
 }  // namespace tavrix

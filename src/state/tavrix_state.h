@@ -1,6 +1,8 @@
 #pragma once
-// The members of the control. Every property keeps its value in the member of
-// the same name; the phases of Read and Save work on this state directly.
+// What one control holds between calls: each property's value under the
+// property's own name, the frame lists, the genre table and the picture
+// slots. Read and Save work on it directly; the members of Tavrix put the
+// access rules in front of it.
 #include <array>
 #include <cstdint>
 #include <type_traits>

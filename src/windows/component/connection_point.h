@@ -28,7 +28,7 @@ public:
     // The sinks at this moment, so that a sink may disconnect while it is called.
     std::vector<ComRef<IUnknown>> sinks() const;
     const IID& iid() const { return iid_; }
-    // Drops every sink; the object calls it as it goes.
+    // Drops every sink; the object calls it as it is destroyed.
     void disconnectAll() noexcept;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
