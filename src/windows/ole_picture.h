@@ -4,6 +4,10 @@
 // hands their IPictureDisp to its hosts as it is and takes the hosts' own.
 #include <ocidl.h>
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 #include "base/picture.h"
 #include "windows/owned.h"
 
@@ -32,6 +36,8 @@ public:
     IPictureDisp* oleObject() const { return dispatch_.get(); }
 
 private:
+    std::optional<std::pair<std::int32_t, std::int32_t>> bitmapPixels() const;
+
     ComRef<IPictureDisp> dispatch_;
     ComRef<IPicture> picture_;
 };

@@ -13,6 +13,21 @@ std::wstring componentPath() {
     return path.substr(0, path.find_last_of(L'\\') + 1) + L"KoratelTavrix3.ocx";
 }
 
+DWORD runProgram(std::wstring commandLine, const std::wstring& folder) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+        return 0xFFFFFFFF;
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = 0xFFFFFFFE;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
 ComponentModule loadComponentModule() {
     ComponentModule loaded;
     loaded.handle = LoadLibraryW(componentPath().c_str());

@@ -23,6 +23,10 @@ namespace component = windows_platform::component;
 // The component file beside the running program.
 std::wstring componentPath();
 
+// Runs a command line in folder (the test's own when empty) and returns its
+// exit code; 0xFFFFFFFF when it does not start.
+DWORD runProgram(std::wstring commandLine, const std::wstring& folder = {});
+
 // The component file, loaded once for the whole program, and its exports.
 struct ComponentModule {
     using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);

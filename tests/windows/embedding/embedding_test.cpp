@@ -476,19 +476,7 @@ TEST_F(Embedding, TheSystemsControlHostWindowShowsTheFaceAndKeepsTheSize) {
 }
 
 DWORD regsvr32(const std::wstring& switches) {
-    std::wstring commandLine = L"regsvr32.exe /s " + switches + L" \"" + componentPath() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return 0xFFFFFFFF;
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD code = 0xFFFFFFFE;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
+    return runProgram(L"regsvr32.exe /s " + switches + L" \"" + componentPath() + L"\"");
 }
 
 TEST_F(Embedding, TheSystemsControlHostCreatesTheRegisteredControlByName) {
