@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
             const WrittenAs type = rightTypes ? row.writtenAs : WrittenAs::String;
             switch (type) {
                 case WrittenAs::String: values.insert(values.end(), {6, 2, 'a', 0, 'b', 0}); break;
-                case WrittenAs::Integer: values.insert(values.end(), {2, 7, 0}); break;
-                case WrittenAs::Long: values.insert(values.end(), {3, 0x44, 0xAC, 0, 0}); break;
+                case WrittenAs::Int16: values.insert(values.end(), {2, 7, 0}); break;
+                case WrittenAs::Int32: values.insert(values.end(), {3, 0x44, 0xAC, 0, 0}); break;
                 case WrittenAs::Boolean: values.insert(values.end(), {5, 0xFF, 0xFF}); break;
                 case WrittenAs::Object: values.insert(values.end(), {11, 1, 0, 2, 1, 2, 1, 2, 3, 4, 5, 6, 7, 8}); break;
             }

@@ -12,6 +12,7 @@ set(TAVRIX_PLATFORM_TEST_FILES
   hardening/failed_writes_posix_test.cpp  # another user, a file size limit
   automation/idl_widl_test.cpp          # runs widl
   build/warnings_test.cpp               # runs CMake and the compiler
+  build/installed_package_test.cpp      # installs, and builds a consumer
   read/peer_frames_test.cpp)            # files written by Debian's peer tools
 
 # Many controls on many threads: a program of its own, so that the build

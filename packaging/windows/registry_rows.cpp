@@ -26,7 +26,7 @@
 
 namespace {
 
-using tavrix::component::RegistryValue;
+using tavrix::windows_platform::component::RegistryValue;
 
 // A folder no installation has: every path the registration writes begins
 // with it, and is then given as the package's reference.
@@ -110,9 +110,9 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "tavrix_registry_rows: cannot load the type library %ls\n", argv[1]);
         return 1;
     }
-    std::vector<RegistryValue> values = tavrix::component::classRegistration(kStandInFile);
+    std::vector<RegistryValue> values = tavrix::windows_platform::component::classRegistration(kStandInFile);
     std::vector<RegistryValue> libraryValues;
-    if (FAILED(tavrix::component::typeLibraryRegistration(*library.get(), kStandInFile, libraryValues))) {
+    if (FAILED(tavrix::windows_platform::component::typeLibraryRegistration(*library.get(), kStandInFile, libraryValues))) {
         std::fprintf(stderr, "tavrix_registry_rows: cannot read the type library's attributes\n");
         return 1;
     }

@@ -177,8 +177,8 @@ T numberOf(py::handle value, const Parameter& p, std::string_view member) {
 // The argument a member's call takes: exactly its parameter's type.
 Variant argumentOf(py::handle value, const Parameter& p, std::string_view member) {
     switch (p.type) {
-        case ValueType::Integer: return numberOf<Integer>(value, p, member);
-        case ValueType::Long:
+        case ValueType::Int16: return numberOf<Integer>(value, p, member);
+        case ValueType::Int32:
         case ValueType::Mode:
         case ValueType::Emphasis:
         case ValueType::HaveTag: return numberOf<Long>(value, p, member);
@@ -197,7 +197,7 @@ Variant argumentOf(py::handle value, const Parameter& p, std::string_view member
                 }
             }
             wrongType(p, member, value, "a str");
-        case ValueType::Picture:
+        case ValueType::PictureObject:
             if (value.is_none()) return ObjectRef::nothing();
             if (py::isinstance<PyPicture>(value)) return ObjectRef::of(value.cast<const PyPicture&>().picture);
             wrongType(p, member, value, "a Picture or None");

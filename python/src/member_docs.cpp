@@ -73,14 +73,14 @@ std::string quoted(const std::string& doc, const std::string& indent) {
 std::string_view pythonType(ValueType type) {
     switch (type) {
         case ValueType::None: return "None";
-        case ValueType::Integer:
-        case ValueType::Long:
+        case ValueType::Int16:
+        case ValueType::Int32:
         case ValueType::Mode:
         case ValueType::Emphasis:
         case ValueType::HaveTag: return "int";
         case ValueType::Boolean: return "bool";
         case ValueType::String: return "str";
-        case ValueType::Picture: return "Picture";
+        case ValueType::PictureObject: return "Picture";
     }
     return "object";
 }
@@ -242,7 +242,7 @@ std::string stubText() {
         const std::string name(m.name);
         if (m.kind == MemberKind::PropertyGet && i + 1 < kMembers.size()) {
             const Member& put = kMembers[i + 1];
-            const std::string type = m.result == ValueType::Picture ? "_Picture" : std::string(pythonType(m.result));
+            const std::string type = m.result == ValueType::PictureObject ? "_Picture" : std::string(pythonType(m.result));
             out += "    @property\n    def " + name + "(self) -> " + type + ":\n" +
                    quoted(propertyDoc(m, put), "        ");
             std::string putType = type;

@@ -22,6 +22,17 @@ enum InvokeFlags : unsigned {
     InvokePropertyPutRef = 8,
 };
 
+// The one way of invoking a member of that kind.
+constexpr unsigned flagOf(MemberKind kind) {
+    switch (kind) {
+        case MemberKind::Method: return InvokeMethod;
+        case MemberKind::PropertyGet: return InvokePropertyGet;
+        case MemberKind::PropertyPut: return InvokePropertyPut;
+        case MemberKind::PropertyPutRef: return InvokePropertyPutRef;
+    }
+    return 0;
+}
+
 enum class DispatchStatus {
     Ok,
     UnknownName,     // no member of that name

@@ -146,11 +146,11 @@ std::string idlType(ValueType type, bool byRef) {
     std::string name;
     switch (type) {
         case ValueType::None: name = "void"; break;
-        case ValueType::Integer: name = "short"; break;
-        case ValueType::Long: name = "long"; break;
+        case ValueType::Int16: name = "short"; break;
+        case ValueType::Int32: name = "long"; break;
         case ValueType::Boolean: name = "VARIANT_BOOL"; break;
         case ValueType::String: name = "BSTR"; break;
-        case ValueType::Picture: name = "IPictureDisp*"; break;
+        case ValueType::PictureObject: name = "IPictureDisp*"; break;
         case ValueType::Mode:
         case ValueType::Emphasis:
         case ValueType::HaveTag: name = enumerationName(type); break;

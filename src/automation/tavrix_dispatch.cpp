@@ -22,26 +22,16 @@ static_assert([] {
     return true;
 }());
 
-unsigned flagOf(MemberKind kind) {
-    switch (kind) {
-        case MemberKind::Method: return InvokeMethod;
-        case MemberKind::PropertyGet: return InvokePropertyGet;
-        case MemberKind::PropertyPut: return InvokePropertyPut;
-        case MemberKind::PropertyPutRef: return InvokePropertyPutRef;
-    }
-    return 0;
-}
-
 bool holdsExactly(const Variant& v, ValueType type) {
     switch (type) {
-        case ValueType::Integer: return std::holds_alternative<Integer>(v);
-        case ValueType::Long:
+        case ValueType::Int16: return std::holds_alternative<Integer>(v);
+        case ValueType::Int32:
         case ValueType::Mode:
         case ValueType::Emphasis:
         case ValueType::HaveTag: return std::holds_alternative<Long>(v);
         case ValueType::Boolean: return std::holds_alternative<VariantBool>(v);
         case ValueType::String: return std::holds_alternative<Text>(v);
-        case ValueType::Picture: return std::holds_alternative<ObjectRef>(v);
+        case ValueType::PictureObject: return std::holds_alternative<ObjectRef>(v);
         case ValueType::None: return false;
     }
     return false;
@@ -49,14 +39,14 @@ bool holdsExactly(const Variant& v, ValueType type) {
 
 Variant coerced(const Variant& v, ValueType type) {
     switch (type) {
-        case ValueType::Integer: return variantToInteger(v);
-        case ValueType::Long:
+        case ValueType::Int16: return variantToInteger(v);
+        case ValueType::Int32:
         case ValueType::Mode:
         case ValueType::Emphasis:
         case ValueType::HaveTag: return variantToLong(v);
         case ValueType::Boolean: return VariantBool{variantToBool(v)};
         case ValueType::String: return variantToText(v);
-        case ValueType::Picture: return ObjectRef::of(variantToPicture(v));
+        case ValueType::PictureObject: return ObjectRef::of(variantToPicture(v));
         case ValueType::None: break;
     }
     raise(err::TypeMismatch);

@@ -11,11 +11,11 @@ namespace {
 using enum ValueType;
 using enum MemberKind;
 
-constexpr Parameter kErrNum[] = {{"ErrNum", Integer, true}};
+constexpr Parameter kErrNum[] = {{"ErrNum", Int16, true}};
 
-constexpr std::array<Member, 1> kEvents{{
-    {"Error", Method, 1, kErrNum, None, false, {}, 0, Access::None, 0, nullptr},
-}};
+constexpr auto kEvents = std::to_array<Member>({
+    {.name = "Error", .kind = Method, .id = 1, .parameters = kErrNum},
+});
 
 constexpr std::array<TypeInfo, 6> kTypeInfos{{
     {"_Tavrix", TypeKind::DualInterface, "78BFAFFF-7949-492B-B6D5-B1E2451CAA10", {1, 0},

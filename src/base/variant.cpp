@@ -12,13 +12,6 @@ namespace tavrix {
 
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 // A number read from a string: hexadecimal and octal literals keep their bit
 // pattern, so that "&HFFFF" is -1 as an Integer and 65535 as nothing smaller
 // than a Long.

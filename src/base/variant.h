@@ -1,5 +1,5 @@
 #pragma once
-// The automation variant as the control's outward face uses it: empty, 16-bit
+// The automation variant as the control's automation interface uses it: empty, 16-bit
 // integer, 32-bit long, double, boolean, string, object reference, or a
 // reference to a variant of the caller's (a by-reference argument).
 #include <cstdint>
@@ -50,6 +50,15 @@ struct Variant : VariantBase {
     using VariantBase::operator=;
     Variant() = default;
 };
+
+// A visitor of a variant made of one lambda for each of its types:
+// std::visit(Overloaded{[](Integer) {...}, [](const Text&) {...}}, v).
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // The value a variant stands for: the caller's variable for a reference.
 const Variant& dereferenced(const Variant& v);

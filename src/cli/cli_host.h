@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/host_platform.h"
+#include "control/design_look.h"
 #include "control/tavrix.h"
 
 namespace tavrix::cli {
@@ -25,7 +26,7 @@ public:
     void setHeight(std::int32_t twips) override { height_ = twips; }
 
 private:
-    std::int32_t width_ = 570, height_ = 570;
+    std::int32_t width_ = kControlSizeTwips, height_ = kControlSizeTwips;
 };
 
 // Records the ErrNum of every Error event.

@@ -58,6 +58,86 @@ std::string failureMessage(const CLI::App* app, const CLI::Error& e) {
     return name + ": " + e.what() + "\nRun '" + name + " --help' for the usage.\n";
 }
 
+// The commands and their options: each add function puts one command on the
+// application, and its callback sets what is run when the line names it.
+struct Commands {
+    std::function<int(HostPlatform&)> command;
+    ReadOptions read;
+    SaveOptions save;
+    int track = 0;
+    std::string tconText;
+    std::optional<std::string> pngFile;
+    bool design = false;
+
+    void addRead(CLI::App& app) {
+        CLI::App* readApp = app.add_subcommand("read", "Reads each FILE and lists its properties, frames and pictures");
+        CLI::Option* json = readApp->add_flag("--json", read.json, "Print one JSON object a line, one line a file");
+        CLI::Option* summary =
+            readApp->add_flag("--summary", read.summary, "Read as a batch host; print one line: files read, failed");
+        readApp->add_flag_callback("--no-trim", [this] { read.trim = false; }, "Keep the blanks and NULs around the ID3v1 fields");
+        CLI::Option* pictures =
+            readApp->add_option("--pictures", read.picturesDir, "Also write each filled picture slot to DIR")
+                ->type_name("DIR")
+                ->check(CLI::Validator(
+                    [](const std::string& dir) {
+                        std::error_code ec;
+                        const std::filesystem::path path = pathOfArgument(dir);
+                        const bool file = std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
+                        return file ? dir + " is a file, not a folder" : std::string();
+                    },
+                    ""));
+        readApp->add_option("FILE", read.files, "MP3 files to read")->type_name("");
+        summary->excludes(json);
+        summary->excludes(pictures);
+        readApp->footer(kReadFooter);
+        readApp->callback([this] { command = [this](HostPlatform& host) { return readCommand(host, read); }; });
+    }
+
+    void addSave(CLI::App& app) {
+        CLI::App* saveApp = app.add_subcommand("save", "Saves the ID3v1.1 tag of FILE");
+        saveApp->add_option("FILE", save.file, "The MP3 file to save")->required()->type_name("");
+        saveApp->add_option("--song", save.song, "Song")->type_name("S");
+        saveApp->add_option("--artist", save.artist, "Artist")->type_name("S");
+        saveApp->add_option("--album", save.album, "Album")->type_name("S");
+        saveApp->add_option("--year", save.year, "Year")->type_name("S");
+        saveApp->add_option("--comment", save.comment, "Comment")->type_name("S");
+        saveApp->add_option("--genre", save.genre, "Genre: a name, a number of the genre table or (N)")->type_name("S");
+        CLI::Option* trackOption =
+            saveApp->add_option("--track", track, "Track number; 0 for none")->type_name("N")->check(CLI::Range(-32768, 32767).description(""));
+        saveApp->add_flag_callback("--no-read", [this] { save.readFirst = false; }, "Save the given fields without reading FILE first");
+        saveApp->footer(kSaveFooter);
+        saveApp->callback([this, trackOption] {
+            if (trackOption->count() > 0) save.track = static_cast<Integer>(track);
+            command = [this](HostPlatform& host) { return saveCommand(host, save); };
+        });
+    }
+
+    void addTcon(CLI::App& app) {
+        CLI::App* tconApp = app.add_subcommand("tcon", "Prints DecodeTCON of TEXT, e.g. (17)(RX) as RockRemix");
+        tconApp->add_option("TEXT", tconText, "The text of a TCON frame")->required()->type_name("");
+        tconApp->callback([this] { command = [this](HostPlatform& host) { return tconCommand(host, tconText); }; });
+    }
+
+    void addTypelib(CLI::App& app) {
+        CLI::App* typelibApp = app.add_subcommand("typelib", "Prints the type library as IDL");
+        typelibApp->callback([this] { command = [](HostPlatform&) { return typelibCommand(); }; });
+    }
+
+    void addAbout(CLI::App& app) {
+        CLI::App* aboutApp = app.add_subcommand("about", "Shows the About box in the terminal, or draws it to a PNG");
+        aboutApp->add_option("--png", pngFile, "Draw the About box to FILE instead")->type_name("FILE");
+        aboutApp->callback([this] { command = [this](HostPlatform& host) { return aboutCommand(host, pngFile); }; });
+    }
+
+    void addDispatch(CLI::App& app) {
+        CLI::App* dispatchApp =
+            app.add_subcommand("dispatch", "Drives one control as a scripting host drives it, by requests on stdin");
+        dispatchApp->add_flag("--design", design, "Start in design mode");
+        dispatchApp->footer(kDispatchFooter);
+        dispatchApp->callback([this] { command = [this](HostPlatform& host) { return dispatchCommand(host, design); }; });
+    }
+};
+
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost) {
@@ -71,77 +151,13 @@ int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost
     app.allow_windows_style_options(false);
     app.failure_message(failureMessage);
 
-    std::function<int(HostPlatform&)> command;
-
-    ReadOptions read;
-    CLI::App* readApp = app.add_subcommand("read", "Reads each FILE and lists its properties, frames and pictures");
-    CLI::Option* json = readApp->add_flag("--json", read.json, "Print one JSON object a line, one line a file");
-    CLI::Option* summary =
-        readApp->add_flag("--summary", read.summary, "Read as a batch host; print one line: files read, failed");
-    readApp->add_flag_callback("--no-trim", [&] { read.trim = false; }, "Keep the blanks and NULs around the ID3v1 fields");
-    CLI::Option* pictures =
-        readApp->add_option("--pictures", read.picturesDir, "Also write each filled picture slot to DIR")
-            ->type_name("DIR")
-            ->check(CLI::Validator(
-                [](const std::string& dir) {
-                    std::error_code ec;
-                    const std::filesystem::path path = pathOfArgument(dir);
-                    const bool file = std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
-                    return file ? dir + " is a file, not a folder" : std::string();
-                },
-                ""));
-    readApp->add_option("FILE", read.files, "MP3 files to read")->type_name("");
-    summary->excludes(json);
-    summary->excludes(pictures);
-    readApp->footer(kReadFooter);
-    readApp->callback([&] {
-        command = [&](HostPlatform& host) { return readCommand(host, read); };
-    });
-
-    SaveOptions save;
-    int track = 0;
-    CLI::App* saveApp = app.add_subcommand("save", "Saves the ID3v1.1 tag of FILE");
-    saveApp->add_option("FILE", save.file, "The MP3 file to save")->required()->type_name("");
-    saveApp->add_option("--song", save.song, "Song")->type_name("S");
-    saveApp->add_option("--artist", save.artist, "Artist")->type_name("S");
-    saveApp->add_option("--album", save.album, "Album")->type_name("S");
-    saveApp->add_option("--year", save.year, "Year")->type_name("S");
-    saveApp->add_option("--comment", save.comment, "Comment")->type_name("S");
-    saveApp->add_option("--genre", save.genre, "Genre: a name, a number of the genre table or (N)")->type_name("S");
-    CLI::Option* trackOption =
-        saveApp->add_option("--track", track, "Track number; 0 for none")->type_name("N")->check(CLI::Range(-32768, 32767).description(""));
-    saveApp->add_flag_callback("--no-read", [&] { save.readFirst = false; }, "Save the given fields without reading FILE first");
-    saveApp->footer(kSaveFooter);
-    saveApp->callback([&] {
-        if (trackOption->count() > 0) save.track = static_cast<Integer>(track);
-        command = [&](HostPlatform& host) { return saveCommand(host, save); };
-    });
-
-    std::string tconText;
-    CLI::App* tconApp = app.add_subcommand("tcon", "Prints DecodeTCON of TEXT, e.g. (17)(RX) as RockRemix");
-    tconApp->add_option("TEXT", tconText, "The text of a TCON frame")->required()->type_name("");
-    tconApp->callback([&] {
-        command = [&](HostPlatform& host) { return tconCommand(host, tconText); };
-    });
-
-    CLI::App* typelibApp = app.add_subcommand("typelib", "Prints the type library as IDL");
-    typelibApp->callback([&] { command = [](HostPlatform&) { return typelibCommand(); }; });
-
-    std::optional<std::string> pngFile;
-    CLI::App* aboutApp = app.add_subcommand("about", "Shows the About box in the terminal, or draws it to a PNG");
-    aboutApp->add_option("--png", pngFile, "Draw the About box to FILE instead")->type_name("FILE");
-    aboutApp->callback([&] {
-        command = [&](HostPlatform& host) { return aboutCommand(host, pngFile); };
-    });
-
-    bool design = false;
-    CLI::App* dispatchApp =
-        app.add_subcommand("dispatch", "Drives one control as a scripting host drives it, by requests on stdin");
-    dispatchApp->add_flag("--design", design, "Start in design mode");
-    dispatchApp->footer(kDispatchFooter);
-    dispatchApp->callback([&] {
-        command = [&](HostPlatform& host) { return dispatchCommand(host, design); };
-    });
+    Commands commands;
+    commands.addRead(app);
+    commands.addSave(app);
+    commands.addTcon(app);
+    commands.addTypelib(app);
+    commands.addAbout(app);
+    commands.addDispatch(app);
 
     try {
         app.parse(argc, argv);
@@ -149,8 +165,9 @@ int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost
         // Help and the version go to standard output with status 0.
         return app.exit(e) == 0 ? kOk : kUsage;
     }
-    if (!command) command = [&](HostPlatform& host) { return readCommand(host, read); };
-    return onPlatform(makeHost, command);
+    if (!commands.command)
+        commands.command = [&](HostPlatform& host) { return readCommand(host, commands.read); };
+    return onPlatform(makeHost, commands.command);
 }
 
 }  // namespace tavrix::cli

@@ -1,6 +1,7 @@
 // tavrix dispatch: drives one control through its automation interface from
 // lines on standard input, as a scripting host would, and prints one JSON
 // line per request, with change notices and events on lines of their own.
+#include <array>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -52,7 +53,7 @@ private:
 
     std::ostream& out_;
     bool userMode_;
-    std::int32_t width_ = 570, height_ = 570;
+    std::int32_t width_ = kControlSizeTwips, height_ = kControlSizeTwips;
 };
 
 // The script's event sink, reached by dispatch ID like a script engine's.
@@ -204,64 +205,99 @@ private:
         return ObjectRef::of(platform_.pictureLoader.loadPicture(host_.fileNameOf(what)));
     }
 
+    // A request: its verb, the arguments it takes as its usage shows them,
+    // and the member that carries it out with the rest of the line. A
+    // handler that cannot take that rest throws usageOf(verb).
+    struct Verb {
+        std::string_view name;
+        std::string_view arguments;
+        void (Session::*handler)(const Verb&, std::string rest);
+    };
+    static const std::array<Verb, 9> kVerbs;
+
+    static Malformed usageOf(const Verb& verb) {
+        std::string usage = "usage: " + std::string(verb.name);
+        if (!verb.arguments.empty()) usage += " " + std::string(verb.arguments);
+        return Malformed(usage);
+    }
+
     void handle(const std::string& request) {
         std::string rest = request;
-        const std::string verb = nextWord(rest);
-        if (verb == "get") {
-            const std::string name = nextWord(rest);
-            if (name.empty() || !rest.empty()) throw Malformed("usage: get NAME");
-            invokeAndReport(verb, name, InvokePropertyGet, {});
-        } else if (verb == "put") {
-            const std::string name = nextWord(rest);
-            const auto values = jsonValues(rest);
-            if (name.empty() || values.size() != 1) throw Malformed("usage: put NAME VALUE, the value in JSON");
-            invokeAndReport(verb, name, InvokePropertyPut, {scriptValue(values.front())});
-        } else if (verb == "putref") {
-            const std::string name = nextWord(rest);
-            if (name.empty() || rest.empty()) throw Malformed("usage: putref NAME PICTUREFILE|empty|nothing");
-            Variant picture = pictureArgument(rest);
-            invokeAndReport(verb, name, InvokePropertyPutRef, {std::move(picture)});
-        } else if (verb == "call") {
-            const std::string name = nextWord(rest);
-            if (name.empty()) throw Malformed("usage: call NAME [ARG...]");
-            std::vector<Variant> args;
-            for (const Json& value : jsonValues(rest)) args.push_back(scriptValue(value));
-            invokeAndReport(verb, name, InvokeMethod, std::move(args));
-        } else if (verb == "mode") {
-            const std::string mode = nextWord(rest);
-            if ((mode != "design" && mode != "run") || !rest.empty()) throw Malformed("usage: mode design|run");
-            container_.setUserMode(mode == "run");
-            printLine(out_, {{"Ok", "mode " + mode}, {"UserMode", mode == "run"}});
-        } else if (verb == "init") {
-            if (!rest.empty()) throw Malformed("usage: init");
-            hosted_.control->InitProperties();
-            printLine(out_, {{"Ok", "init"}});
-        } else if (verb == "save-form") {
-            if (rest.empty()) throw Malformed("usage: save-form FILE");
-            JsonFormBag bag(host_.png());
-            hosted_.control->WriteProperties(bag);
-            bag.save(platform_.files, host_.fileNameOf(rest));
-            printLine(out_, {{"Ok", "save-form " + rest}});
-        } else if (verb == "load-form") {
-            if (rest.empty()) throw Malformed("usage: load-form FILE");
-            auto bag = JsonFormBag::load(platform_.files, host_.fileNameOf(rest), host_.png());
-            Hosted loaded = newControl();
-            loaded.control->ReadProperties(bag);
-            std::swap(hosted_, loaded);
-            printLine(out_, {{"Ok", "load-form " + rest}});
-        } else if (verb == "resize") {
-            const auto values = jsonValues(rest);
-            const auto twips = [](const Json& v) {
-                return v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= INT32_MAX;
-            };
-            if (values.size() != 2 || !twips(values[0]) || !twips(values[1]))
-                throw Malformed("usage: resize WIDTH HEIGHT, in twips");
-            container_.resizeTo(values[0].get<std::int32_t>(), values[1].get<std::int32_t>());
-            printLine(out_, {{"Ok", "resize"}, {"Width", container_.width()}, {"Height", container_.height()}});
-        } else {
-            throw Malformed("unknown request \"" + verb +
-                            "\"; requests are get, put, putref, call, mode, init, save-form, load-form and resize");
-        }
+        const std::string name = nextWord(rest);
+        for (const Verb& verb : kVerbs)
+            if (verb.name == name) return (this->*verb.handler)(verb, std::move(rest));
+        std::string known;
+        for (std::size_t i = 0; i < kVerbs.size(); ++i)
+            known += std::string(i == 0 ? "" : i + 1 == kVerbs.size() ? " and " : ", ") + std::string(kVerbs[i].name);
+        throw Malformed("unknown request \"" + name + "\"; requests are " + known);
+    }
+
+    void get(const Verb& verb, std::string rest) {
+        const std::string name = nextWord(rest);
+        if (name.empty() || !rest.empty()) throw usageOf(verb);
+        invokeAndReport(std::string(verb.name), name, InvokePropertyGet, {});
+    }
+
+    void put(const Verb& verb, std::string rest) {
+        const std::string name = nextWord(rest);
+        const auto values = jsonValues(rest);
+        if (name.empty() || values.size() != 1) throw usageOf(verb);
+        invokeAndReport(std::string(verb.name), name, InvokePropertyPut, {scriptValue(values.front())});
+    }
+
+    void putRef(const Verb& verb, std::string rest) {
+        const std::string name = nextWord(rest);
+        if (name.empty() || rest.empty()) throw usageOf(verb);
+        Variant picture = pictureArgument(rest);
+        invokeAndReport(std::string(verb.name), name, InvokePropertyPutRef, {std::move(picture)});
+    }
+
+    void call(const Verb& verb, std::string rest) {
+        const std::string name = nextWord(rest);
+        if (name.empty()) throw usageOf(verb);
+        std::vector<Variant> args;
+        for (const Json& value : jsonValues(rest)) args.push_back(scriptValue(value));
+        invokeAndReport(std::string(verb.name), name, InvokeMethod, std::move(args));
+    }
+
+    void mode(const Verb& verb, std::string rest) {
+        const std::string wanted = nextWord(rest);
+        if ((wanted != "design" && wanted != "run") || !rest.empty()) throw usageOf(verb);
+        container_.setUserMode(wanted == "run");
+        printLine(out_, {{"Ok", "mode " + wanted}, {"UserMode", wanted == "run"}});
+    }
+
+    void init(const Verb& verb, std::string rest) {
+        if (!rest.empty()) throw usageOf(verb);
+        hosted_.control->InitProperties();
+        printLine(out_, {{"Ok", "init"}});
+    }
+
+    void saveForm(const Verb& verb, std::string rest) {
+        if (rest.empty()) throw usageOf(verb);
+        JsonFormBag bag(host_.png());
+        hosted_.control->WriteProperties(bag);
+        bag.save(platform_.files, host_.fileNameOf(rest));
+        printLine(out_, {{"Ok", "save-form " + rest}});
+    }
+
+    void loadForm(const Verb& verb, std::string rest) {
+        if (rest.empty()) throw usageOf(verb);
+        auto bag = JsonFormBag::load(platform_.files, host_.fileNameOf(rest), host_.png());
+        Hosted loaded = newControl();
+        loaded.control->ReadProperties(bag);
+        std::swap(hosted_, loaded);
+        printLine(out_, {{"Ok", "load-form " + rest}});
+    }
+
+    void resize(const Verb& verb, std::string rest) {
+        const auto values = jsonValues(rest);
+        const auto twips = [](const Json& v) {
+            return v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= INT32_MAX;
+        };
+        if (values.size() != 2 || !twips(values[0]) || !twips(values[1])) throw usageOf(verb);
+        container_.resizeTo(values[0].get<std::int32_t>(), values[1].get<std::int32_t>());
+        printLine(out_, {{"Ok", "resize"}, {"Width", container_.width()}, {"Height", container_.height()}});
     }
 
     HostPlatform& host_;
@@ -271,6 +307,18 @@ private:
     EventPrinter events_;
     Hosted hosted_;
 };
+
+const std::array<Session::Verb, 9> Session::kVerbs{{
+    {"get", "NAME", &Session::get},
+    {"put", "NAME VALUE, the value in JSON", &Session::put},
+    {"putref", "NAME PICTUREFILE|empty|nothing", &Session::putRef},
+    {"call", "NAME [ARG...]", &Session::call},
+    {"mode", "design|run", &Session::mode},
+    {"init", "", &Session::init},
+    {"save-form", "FILE", &Session::saveForm},
+    {"load-form", "FILE", &Session::loadForm},
+    {"resize", "WIDTH HEIGHT, in twips", &Session::resize},
+}};
 
 }  // namespace
 

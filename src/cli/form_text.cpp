@@ -68,11 +68,11 @@ void putButton(Grid& grid, const FormControl& c, int column, int row) {
     const int padLeft = std::max(0, (inner - static_cast<int>(shown.text.size())) / 2);
     // Appended piece by piece: GCC 12 reports a false -Wrestrict overlap in
     // the inlined insert of u"[" + Text(...) at -O2 and above.
-    Text face(1, u'[');
-    face.append(static_cast<std::size_t>(padLeft), u' ');
-    face += shown.text;
-    face.resize(static_cast<std::size_t>(width - 1), u' ');
-    grid.put(column, row, face + u"]");
+    Text button(1, u'[');
+    button.append(static_cast<std::size_t>(padLeft), u' ');
+    button += shown.text;
+    button.resize(static_cast<std::size_t>(width - 1), u' ');
+    grid.put(column, row, button + u"]");
 }
 
 }  // namespace

@@ -43,13 +43,6 @@ PictureRef pictureFromJson(const Json& j, const PngCodec& codec) {
     }
 }
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 Json entryToJson(const Text& key, const Variant& value, const PngCodec& png) {
     Json out = {{"Key", toUtf8(key)}};
     std::visit(Overloaded{

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "genres/genre_table.h"
 #include "read/id3v1_tag.h"
-#include "state/genre_table.h"
 
 namespace tavrix::cli {
 

@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "cli/terminal_form.h"
-#include "windows/host/console_process.h"
-#include "windows/host/wic_png.h"
+#include "windows/console_process.h"
+#include "windows/wic_png.h"
 #include "windows/win32_host_ui.h"
 #include "windows/windows_platform.h"
 

@@ -6,7 +6,7 @@
 
 #include "cli/cli_host.h"
 #include "cli/windows_host.h"
-#include "windows/host/console_process.h"
+#include "windows/console_process.h"
 
 int main() {
     tavrix::windows_platform::useUtf8Output();

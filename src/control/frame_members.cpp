@@ -1,6 +1,6 @@
 // The nineteen methods through which a host reads the frame lists.
 #include "control/tavrix.h"
-#include "frames/frame_accessors.h"
+#include "state/frame_list.h"
 
 namespace tavrix {
 

@@ -5,15 +5,33 @@
 // _Tavrix, in slot order: its name, kind, dispatch ID, arguments, result,
 // whether property browsers list it, its help string, the access rule of a
 // put, the place of a property in the command-line host's report, and the
-// member of Tavrix it calls. kSavedRows has a row for each of the 24 values
-// of the saved form, in the order they are written and read: key, how the
-// value is written, its default, and the member it comes from and goes to.
+// member of Tavrix it calls. kFrameLists names the count and field methods of
+// each frame list. kSavedRows has a row for each of the 24 values of the
+// saved form, in the order they are written and read: key, how the value is
+// written, its default, and the member it comes from and goes to.
 //
-// The type library and its IDL, the dispatch adapter, the access rules of the
-// puts, persistence, the creation-time defaults and the command-line host's
-// listing, JSON and summary all read these tables. Adding a property is its
-// rows here plus its behaviour; the static_asserts at the end catch a row out
-// of place when this file compiles.
+// The type library and its IDL, the dispatch adapter and the component's
+// method table, the access rules of the puts, persistence, the creation-time
+// defaults, the Python module's types and the command-line host's listing,
+// JSON and summary all read these tables. A new property takes, in order:
+//   1. its member in TavrixState (state/tavrix_state.h), named as the
+//      property and of its type; when Read fills it, its reset in
+//      clearTagResults (state/tavrix_state.cpp);
+//   2. get_Name and put_Name in Tavrix (control/tavrix.h), the get inline;
+//   3. TAVRIX_PUT(Name, Type) in control/tavrix.cpp, which takes the put's
+//      access rule from its row here;
+//   4. its get and put rows in kMembers below, at their slot, with the next
+//      free dispatch ID and, to be in the host's report, the next free
+//      report place; a row in kSavedRows when the form keeps it;
+//   5. the code that fills it: for a property of the MPEG header,
+//      decodeMpegHeader (read/mpeg_header.cpp);
+//   6. the tests that hold the published interface: the member list of
+//      tests/automation/type_library_test.cpp, the report's keys in the
+//      README (tests/cli/readme_test.cpp looks for each) and, for a saved
+//      value, the rows of tests/control/persistence_test.cpp. The IDL, the
+//      type library file and the Python module follow from the rows.
+// The static_asserts at the end catch a row out of place when this file
+// compiles. The value marshalling of the rows is control/member_values.h.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +42,7 @@
 #include "base/text.h"
 #include "base/variant.h"
 #include "control/access.h"
+#include "control/member_values.h"
 #include "control/tavrix.h"
 #include "state/tavrix_state.h"
 
@@ -33,15 +52,6 @@ using DispId = std::int32_t;
 
 // The standard about-box dispatch ID, which containers offer a command for.
 inline constexpr DispId kDispIdAboutBox = -552;
-
-// The types that members take and return. The enumerators are scoped and
-// named after the automation types they stand for, so that they read like
-// the published interface; -Wshadow would take ValueType::Integer for the
-// type Integer.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
-enum class ValueType { None, Integer, Long, Boolean, String, Picture, Mode, Emphasis, HaveTag };
-#pragma GCC diagnostic pop
 
 enum class MemberKind { Method, PropertyGet, PropertyPut, PropertyPutRef };
 
@@ -54,85 +64,28 @@ struct Parameter {
     bool byRef;
 };
 
-// Each argument a call sees holds exactly its parameter's type; a
-// by-reference argument is the caller's variable itself.
-using MemberArgs = std::span<Variant* const>;
-using MemberCall = Variant (*)(Tavrix&, MemberArgs);
-
 struct Member {
     std::string_view name;
-    MemberKind kind;
-    DispId id;
-    std::span<const Parameter> parameters;
-    ValueType result;
-    bool hidden;  // not listed by property browsers
-    std::string_view helpString;
-    std::uint32_t helpContext;
-    Access access;
-    int reportOrder;  // a property get's place in the host's report; 0: not in it
-    MemberCall call;  // null for the members of the event interface
+    MemberKind kind = MemberKind::Method;
+    DispId id = 0;
+    std::span<const Parameter> parameters = {};
+    ValueType result = ValueType::None;
+    bool hidden = false;  // not listed by property browsers
+    std::string_view helpString = {};
+    std::uint32_t helpContext = 0;
+    Access access = Access::None;
+    int reportOrder = 0;  // a property get's place in the host's report; 0: not in it
+    MemberCall call = nullptr;  // null for the members of the event interface
 };
 
-// --- How a row reaches the control ------------------------------------------
+// --- The rows of each kind ----------------------------------------------------
 
 namespace members {
-
-template <ValueType T>
-struct Value;
-template <>
-struct Value<ValueType::Integer> {
-    static Integer& in(Variant& v) { return std::get<Integer>(v); }
-    static Variant out(Integer x) { return x; }
-};
-struct LongValue {
-    static Long& in(Variant& v) { return std::get<Long>(v); }
-    static Variant out(Long x) { return x; }
-};
-template <> struct Value<ValueType::Long> : LongValue {};
-template <> struct Value<ValueType::Mode> : LongValue {};
-template <> struct Value<ValueType::Emphasis> : LongValue {};
-template <> struct Value<ValueType::HaveTag> : LongValue {};
-template <>
-struct Value<ValueType::Boolean> {
-    static VBool& in(Variant& v) { return std::get<VariantBool>(v).value; }
-    static Variant out(VBool b) { return VariantBool{b}; }
-};
-template <>
-struct Value<ValueType::String> {
-    static Text& in(Variant& v) { return std::get<Text>(v); }
-    static Variant out(Text t) { return t; }
-};
-template <>
-struct Value<ValueType::Picture> {
-    static PictureRef& in(Variant& v) { return std::get<ObjectRef>(v).picture; }
-    static Variant out(PictureRef p) { return ObjectRef::of(std::move(p)); }
-};
-
-template <auto Fn, ValueType Result>
-Variant call0(Tavrix& c, MemberArgs) {
-    if constexpr (Result == ValueType::None) {
-        (c.*Fn)();
-        return {};
-    } else {
-        return Value<Result>::out((c.*Fn)());
-    }
-}
-
-template <auto Fn, ValueType Result, ValueType Argument>
-Variant call1(Tavrix& c, MemberArgs args) {
-    auto& argument = Value<Argument>::in(*args[0]);
-    if constexpr (Result == ValueType::None) {
-        (c.*Fn)(argument);
-        return {};
-    } else {
-        return Value<Result>::out((c.*Fn)(argument));
-    }
-}
 
 using enum ValueType;
 
 inline constexpr Parameter kText{"Text", String, true};
-inline constexpr Parameter kFrameNumber{"FrameNumber", Integer, true};
+inline constexpr Parameter kFrameNumber{"FrameNumber", Int16, true};
 template <ValueType T>
 inline constexpr Parameter kNewValue[] = {{"newValue", T, false}};
 
@@ -140,37 +93,55 @@ inline constexpr std::string_view kFilenameHelp = "Returns/sets the file to read
 
 template <auto Fn, ValueType Result = None>
 constexpr Member method(std::string_view name, DispId id) {
-    return {name, MemberKind::Method, id, {}, Result, false, {}, 0, Access::None, 0, &call0<Fn, Result>};
+    return {.name = name, .kind = MemberKind::Method, .id = id, .result = Result, .call = &call0<Fn, Result>};
 }
 // A method of one by-reference argument.
 template <auto Fn, ValueType Result, const Parameter& Argument>
 constexpr Member method(std::string_view name, DispId id) {
-    return {name, MemberKind::Method, id, std::span<const Parameter>(&Argument, 1), Result, false, {}, 0,
-            Access::None, 0, &call1<Fn, Result, Argument.type>};
+    return {.name = name,
+            .kind = MemberKind::Method,
+            .id = id,
+            .parameters = std::span<const Parameter>(&Argument, 1),
+            .result = Result,
+            .call = &call1<Fn, Result, Argument.type>};
 }
 template <auto Fn, ValueType Type>
 constexpr Member get(std::string_view name, DispId id, int reportOrder, Browse browse = Browse::Hidden,
                      std::string_view help = {}) {
-    return {name, MemberKind::PropertyGet, id, {}, Type, browse == Browse::Hidden, help, 0, Access::None,
-            reportOrder, &call0<Fn, Type>};
+    return {.name = name,
+            .kind = MemberKind::PropertyGet,
+            .id = id,
+            .result = Type,
+            .hidden = browse == Browse::Hidden,
+            .helpString = help,
+            .reportOrder = reportOrder,
+            .call = &call0<Fn, Type>};
 }
 template <auto Fn, ValueType Type>
 constexpr Member put(std::string_view name, DispId id, Access access, Browse browse = Browse::Hidden,
                      std::string_view help = {}) {
-    return {name,         MemberKind::PropertyPut, id, kNewValue<Type>, None, browse == Browse::Hidden, help, 0,
-            access,       0,                       &call1<Fn, None, Type>};
+    return {.name = name,
+            .kind = MemberKind::PropertyPut,
+            .id = id,
+            .parameters = kNewValue<Type>,
+            .hidden = browse == Browse::Hidden,
+            .helpString = help,
+            .access = access,
+            .call = &call1<Fn, None, Type>};
 }
 template <auto Fn>
 constexpr Member putRef(std::string_view name, DispId id, Access access) {
-    return {name, MemberKind::PropertyPutRef, id, kNewValue<Picture>, None, true, {}, 0, access, 0,
-            &call1<Fn, None, Picture>};
+    return {.name = name,
+            .kind = MemberKind::PropertyPutRef,
+            .id = id,
+            .parameters = kNewValue<PictureObject>,
+            .hidden = true,
+            .access = access,
+            .call = &call1<Fn, None, PictureObject>};
 }
-
-}  // namespace members
 
 // --- The members of _Tavrix, in slot order ----------------------------------
 
-namespace members {
 using C = Tavrix;
 using enum Browse;
 inline constexpr Access Always = Access::Always;
@@ -178,30 +149,30 @@ inline constexpr Access RunTimeOnly = Access::RunTimeOnly;
 inline constexpr Access ReadOnly = Access::ReadOnly;
 inline constexpr Access Ignored = Access::Ignored;
 
-inline constexpr std::array<Member, 70> kMembers{{
+inline constexpr auto kMembers = std::to_array<Member>({
     method<&C::Clear>("Clear", 0x60030017),
     method<&C::Read>("Read", 0x6003001d),
     method<&C::DecodeTCON, String, kText>("DecodeTCON", 0x6003001e),
     method<&C::TextFrame, String, kFrameNumber>("TextFrame", 0x6003001f),
-    method<&C::TextFrameNum, Integer>("TextFrameNum", 0x60030020),
+    method<&C::TextFrameNum, Int16>("TextFrameNum", 0x60030020),
     method<&C::TextFrameName, String, kFrameNumber>("TextFrameName", 0x60030021),
     method<&C::UDTextFrame, String, kFrameNumber>("UDTextFrame", 0x60030022),
-    method<&C::UDTextFrameNum, Integer>("UDTextFrameNum", 0x60030023),
+    method<&C::UDTextFrameNum, Int16>("UDTextFrameNum", 0x60030023),
     method<&C::UDTextFrameDescription, String, kFrameNumber>("UDTextFrameDescription", 0x60030024),
     method<&C::UFID, String, kFrameNumber>("UFID", 0x60030025),
-    method<&C::UFIDNum, Integer>("UFIDNum", 0x60030026),
+    method<&C::UFIDNum, Int16>("UFIDNum", 0x60030026),
     method<&C::UFIDURL, String, kFrameNumber>("UFIDURL", 0x60030027),
     method<&C::Save>("Save", 0x6003002a),
     get<&C::get_Filename, String>("Filename", 0x68030016, 1, Listed, kFilenameHelp),
     put<&C::put_Filename, String>("Filename", 0x68030016, Always, Listed, kFilenameHelp),
-    get<&C::get_MPEGVersion, Integer>("MPEGVersion", 0x68030015, 10),
-    put<&C::put_MPEGVersion, Integer>("MPEGVersion", 0x68030015, ReadOnly),
-    get<&C::get_Layer, Integer>("Layer", 0x68030014, 11),
-    put<&C::put_Layer, Integer>("Layer", 0x68030014, ReadOnly),
-    get<&C::get_Bitrate, Integer>("Bitrate", 0x68030013, 12),
-    put<&C::put_Bitrate, Integer>("Bitrate", 0x68030013, ReadOnly),
-    get<&C::get_Frequency, Long>("Frequency", 0x68030012, 13),
-    put<&C::put_Frequency, Long>("Frequency", 0x68030012, ReadOnly),
+    get<&C::get_MPEGVersion, Int16>("MPEGVersion", 0x68030015, 10),
+    put<&C::put_MPEGVersion, Int16>("MPEGVersion", 0x68030015, ReadOnly),
+    get<&C::get_Layer, Int16>("Layer", 0x68030014, 11),
+    put<&C::put_Layer, Int16>("Layer", 0x68030014, ReadOnly),
+    get<&C::get_Bitrate, Int16>("Bitrate", 0x68030013, 12),
+    put<&C::put_Bitrate, Int16>("Bitrate", 0x68030013, ReadOnly),
+    get<&C::get_Frequency, Int32>("Frequency", 0x68030012, 13),
+    put<&C::put_Frequency, Int32>("Frequency", 0x68030012, ReadOnly),
     get<&C::get_Mode, Mode>("Mode", 0x68030011, 14),
     put<&C::put_Mode, Mode>("Mode", 0x68030011, ReadOnly),
     get<&C::get_Copyright, Boolean>("Copyright", 0x68030010, 15),
@@ -226,30 +197,30 @@ inline constexpr std::array<Member, 70> kMembers{{
     put<&C::put_Comment, String>("Comment", 0x68030007, RunTimeOnly),
     get<&C::get_Genre, String>("Genre", 0x68030006, 8),
     put<&C::put_Genre, String>("Genre", 0x68030006, RunTimeOnly),
-    get<&C::get_Track, Integer>("Track", 0x68030005, 9),
-    put<&C::put_Track, Integer>("Track", 0x68030005, RunTimeOnly),
-    get<&C::get_Length, Integer>("Length", 0x68030004, 19),
-    put<&C::put_Length, Integer>("Length", 0x68030004, ReadOnly),
+    get<&C::get_Track, Int16>("Track", 0x68030005, 9),
+    put<&C::put_Track, Int16>("Track", 0x68030005, RunTimeOnly),
+    get<&C::get_Length, Int16>("Length", 0x68030004, 19),
+    put<&C::put_Length, Int16>("Length", 0x68030004, ReadOnly),
     get<&C::get_Trim, Boolean>("Trim", 0x68030003, 20, Listed),
     put<&C::put_Trim, Boolean>("Trim", 0x68030003, Always, Listed),
-    get<&C::get_Picture, Picture>("Picture", 0x68030002, 0),
+    get<&C::get_Picture, PictureObject>("Picture", 0x68030002, 0),
     putRef<&C::putref_Picture>("Picture", 0x68030002, Ignored),
     get<&C::get_PictureDescription, String>("PictureDescription", 0x68030001, 0),
     put<&C::put_PictureDescription, String>("PictureDescription", 0x68030001, ReadOnly),
-    get<&C::get_PictureID, Integer>("PictureID", 0x68030000, 0),
-    put<&C::put_PictureID, Integer>("PictureID", 0x68030000, RunTimeOnly),
+    get<&C::get_PictureID, Int16>("PictureID", 0x68030000, 0),
+    put<&C::put_PictureID, Int16>("PictureID", 0x68030000, RunTimeOnly),
     method<&C::ShowAbout>("ShowAbout", kDispIdAboutBox),
     method<&C::LinkFrame, String, kFrameNumber>("LinkFrame", 0x60030031),
-    method<&C::LinkFrameNum, Integer>("LinkFrameNum", 0x60030032),
+    method<&C::LinkFrameNum, Int16>("LinkFrameNum", 0x60030032),
     method<&C::LinkFrameName, String, kFrameNumber>("LinkFrameName", 0x60030033),
     method<&C::UDLinkFrame, String, kFrameNumber>("UDLinkFrame", 0x60030034),
-    method<&C::UDLinkFrameNum, Integer>("UDLinkFrameNum", 0x60030035),
+    method<&C::UDLinkFrameNum, Int16>("UDLinkFrameNum", 0x60030035),
     method<&C::UDLinkFrameDescription, String, kFrameNumber>("UDLinkFrameDescription", 0x60030036),
     method<&C::InvolvedPeople, String, kFrameNumber>("InvolvedPeople", 0x60030038),
-    method<&C::InvolvedPeopleNum, Integer>("InvolvedPeopleNum", 0x60030039),
+    method<&C::InvolvedPeopleNum, Int16>("InvolvedPeopleNum", 0x60030039),
     method<&C::InvolvedPeopleInvolvement, String, kFrameNumber>("InvolvedPeopleInvolvement", 0x6003003a),
     method<&C::MCDI, String>("MCDI", 0x6003003b),
-}};
+});
 
 }  // namespace members
 
@@ -292,39 +263,35 @@ struct FrameListRow {
 template <auto Count, auto Label, auto Value>
 consteval FrameListRow frameListRow(std::string_view list, std::string_view count, std::string_view label,
                                     std::string_view value) {
-    using enum ValueType;
-    return {list,
-            Count,
-            Label,
-            Value,
-            memberSlot(count, MemberKind::Method),
-            memberSlot(label, MemberKind::Method),
-            memberSlot(value, MemberKind::Method),
-            &members::call0<Count, Integer>,
-            &members::call1<Label, String, Integer>,
-            &members::call1<Value, String, Integer>};
+    return {.list = list,
+            .countOf = Count,
+            .labelOf = Label,
+            .valueOf = Value,
+            .count = memberSlot(count, MemberKind::Method),
+            .label = memberSlot(label, MemberKind::Method),
+            .value = memberSlot(value, MemberKind::Method),
+            .countCall = &members::call0<Count, ValueType::Int16>,
+            .labelCall = &members::call1<Label, ValueType::String, ValueType::Int16>,
+            .valueCall = &members::call1<Value, ValueType::String, ValueType::Int16>};
 }
 
 #define TAVRIX_FRAME_LIST(List, Count, Label, Value) \
     frameListRow<&Tavrix::Count, &Tavrix::Label, &Tavrix::Value>(#List, #Count, #Label, #Value)
 
-inline constexpr std::array<FrameListRow, 6> kFrameLists{{
+inline constexpr auto kFrameLists = std::to_array<FrameListRow>({
     TAVRIX_FRAME_LIST(TextFrames, TextFrameNum, TextFrameName, TextFrame),
     TAVRIX_FRAME_LIST(UDTextFrames, UDTextFrameNum, UDTextFrameDescription, UDTextFrame),
     TAVRIX_FRAME_LIST(UFIDFrames, UFIDNum, UFIDURL, UFID),
     TAVRIX_FRAME_LIST(LinkFrames, LinkFrameNum, LinkFrameName, LinkFrame),
     TAVRIX_FRAME_LIST(UDLinkFrames, UDLinkFrameNum, UDLinkFrameDescription, UDLinkFrame),
     TAVRIX_FRAME_LIST(InvolvedPeopleList, InvolvedPeopleNum, InvolvedPeopleInvolvement, InvolvedPeople),
-}};
+});
 
 #undef TAVRIX_FRAME_LIST
 
 // --- The saved form ------------------------------------------------------------
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"  // scoped, as ValueType
-enum class WrittenAs { String, Integer, Long, Boolean, Object };
-#pragma GCC diagnostic pop
+enum class WrittenAs { String, Int16, Int32, Boolean, Object };
 enum class SavedDefault { EmptyText, Zero, False, True, NoObject };
 
 // One saved value. Its member is one of the four pointers; the one row that
@@ -348,11 +315,11 @@ constexpr SavedRow text(std::u16string_view key, Text TavrixState::*m, std::stri
             .property = property};
 }
 constexpr SavedRow integer(std::u16string_view key, Integer TavrixState::*m, std::string_view property) {
-    return {.key = key, .writtenAs = WrittenAs::Integer, .defaultValue = SavedDefault::Zero, .int16 = m,
+    return {.key = key, .writtenAs = WrittenAs::Int16, .defaultValue = SavedDefault::Zero, .int16 = m,
             .property = property};
 }
 constexpr SavedRow longValue(std::u16string_view key, Long TavrixState::*m, std::string_view property) {
-    return {.key = key, .writtenAs = WrittenAs::Long, .defaultValue = SavedDefault::Zero, .int32 = m,
+    return {.key = key, .writtenAs = WrittenAs::Int32, .defaultValue = SavedDefault::Zero, .int32 = m,
             .property = property};
 }
 constexpr SavedRow boolean(std::u16string_view key, VBool TavrixState::*m, std::string_view property,
@@ -368,7 +335,7 @@ using S = TavrixState;
 
 // Written and read in this order; the key "Picture" twice on purpose: first
 // the Picture property (slot PictureID), then StoredPicture.
-inline constexpr std::array<SavedRow, 24> kSavedRows{{
+inline constexpr auto kSavedRows = std::to_array<SavedRow>({
     text(u"Filename", &S::Filename, "Filename"),
     integer(u"MPEGVersion", &S::MPEGVersion, "MPEGVersion"),
     integer(u"Layer", &S::Layer, "Layer"),
@@ -393,7 +360,7 @@ inline constexpr std::array<SavedRow, 24> kSavedRows{{
     picture(&S::StoredPicture, "Picture"),
     text(u"PictureDescription", &S::PictureDescription, "PictureDescription"),
     integer(u"PictureID", &S::PictureID, "PictureID"),
-}};
+});
 
 }  // namespace saved
 
@@ -459,7 +426,7 @@ consteval bool frameListsNameTheirMembers() {
         for (std::size_t slot : {row.count, row.label, row.value})
             if (slot >= kMembers.size()) return false;
     for (const FrameListRow& row : kFrameLists)
-        if (kMembers[row.count].result != Integer || kMembers[row.label].parameters.size() != 1 ||
+        if (kMembers[row.count].result != Int16 || kMembers[row.label].parameters.size() != 1 ||
             kMembers[row.value].parameters.size() != 1)
             return false;
     return true;
@@ -468,10 +435,10 @@ consteval bool frameListsNameTheirMembers() {
 consteval ValueType writtenType(WrittenAs w) {
     switch (w) {
         case WrittenAs::String: return String;
-        case WrittenAs::Integer: return Integer;
-        case WrittenAs::Long: return Long;
+        case WrittenAs::Int16: return Int16;
+        case WrittenAs::Int32: return Int32;
         case WrittenAs::Boolean: return Boolean;
-        case WrittenAs::Object: return Picture;
+        case WrittenAs::Object: return PictureObject;
     }
     return None;
 }
@@ -481,7 +448,7 @@ consteval bool savedRowsMatchTheirProperties() {
         const std::size_t slot = memberSlot(row.property, MemberKind::PropertyGet);
         if (slot == kMembers.size()) return false;
         ValueType type = kMembers[slot].result;
-        if (type == Mode || type == Emphasis || type == HaveTag) type = Long;
+        if (type == Mode || type == Emphasis || type == HaveTag) type = Int32;
         if (type != writtenType(row.writtenAs)) return false;
         const int pointers = (row.text != nullptr) + (row.int16 != nullptr) + (row.int32 != nullptr) +
                              (row.picture != nullptr);

@@ -51,8 +51,8 @@ RestoredValue converted(const SavedRow& row, const Variant& value) {
     RestoredValue r{&row, {}, 0, nullptr};
     switch (row.writtenAs) {
         case WrittenAs::String: r.text = variantToText(value); break;
-        case WrittenAs::Integer: r.number = variantToInteger(value); break;
-        case WrittenAs::Long: r.number = variantToLong(value); break;
+        case WrittenAs::Int16: r.number = variantToInteger(value); break;
+        case WrittenAs::Int32: r.number = variantToLong(value); break;
         case WrittenAs::Boolean: r.number = variantToBool(value); break;
         case WrittenAs::Object: r.picture = savedPicture(row, value); break;
     }
@@ -64,9 +64,9 @@ void store(TavrixState& s, const RestoredValue& r) {
     const SavedRow& row = *r.row;
     switch (row.writtenAs) {
         case WrittenAs::String: s.*row.text = r.text; break;
-        case WrittenAs::Integer:
+        case WrittenAs::Int16:
         case WrittenAs::Boolean: s.*row.int16 = static_cast<Integer>(r.number); break;
-        case WrittenAs::Long: s.*row.int32 = r.number; break;
+        case WrittenAs::Int32: s.*row.int32 = r.number; break;
         case WrittenAs::Object: s.*row.picture = r.picture; break;
     }
 }
@@ -107,8 +107,8 @@ void Tavrix::WriteProperties(PropertyBag& bag) {
         Variant value;
         switch (row.writtenAs) {
             case WrittenAs::String: value = s_.*row.text; break;
-            case WrittenAs::Integer: value = s_.*row.int16; break;
-            case WrittenAs::Long: value = s_.*row.int32; break;
+            case WrittenAs::Int16: value = s_.*row.int16; break;
+            case WrittenAs::Int32: value = s_.*row.int32; break;
             case WrittenAs::Boolean: value = VariantBool{s_.*row.int16}; break;
             case WrittenAs::Object:
                 if (row.picture) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "control/member_table.h"
-#include "frames/decode_tcon.h"
+#include "genres/decode_tcon.h"
 #include "pictures/apic_extraction.h"
 #include "read/error_place.h"
 #include "read/read_context.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "base/runtime_error.h"
-#include "linux/gm_runtime.h"
 #include "linux/graphics_api.h"
 #include "linux/native_names.h"
 #include "linux/posix_file_access.h"
+#include "pictures/decode_limits.h"
 
 namespace tavrix::linux_platform {
 

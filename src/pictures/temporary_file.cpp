@@ -20,8 +20,8 @@ TemporaryFile::~TemporaryFile() {
 }
 
 void TemporaryFile::remove() {
-    // Marked only once it is gone: a removal that fails is tried again as the
-    // error it raised unwinds past the owner.
+    // Marked only once it is removed: a removal that fails is tried again by
+    // the destructor as the error it raised unwinds the stack.
     files_.remove(path_);
     removed_ = true;
 }

@@ -6,7 +6,7 @@ namespace tavrix {
 class FileAccess;
 
 // A temporary picture file that is removed on every path: by remove() where
-// the loading ends normally, else when the owner goes away, so that an error
+// the loading ends normally, else by its destructor, so that an error
 // never leaves picture data behind on disk.
 class TemporaryFile {
 public:
@@ -17,7 +17,7 @@ public:
 
     const Text& path() const { return path_; }
     // Removes the file now; a failure is the platform's runtime error, and
-    // the owner tries once more as it goes.
+    // the destructor tries once more.
     void remove();
 
 private:

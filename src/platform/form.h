@@ -22,7 +22,7 @@ enum class StartPosition { CenterScreen };
 enum class FormControlKind { PictureBox, Label, LinkLabel, CommandButton };
 
 struct LabelFont {
-    std::string_view face;  // empty: the host's default dialog font
+    std::string_view name;  // empty: the host's default dialog font
     double points = 0;
     bool underline = false;
 };
@@ -45,7 +45,7 @@ struct FormControl {
     Text caption;  // a '&' marks the access key of a button
     Rgb foreColour = colour::kBlack;
     LabelFont font;
-    PictureRef picture;  // picture boxes: they take the size of their picture
+    PictureRef picture;  // of a picture box, which is as large as its picture
     Text altText;        // what the picture shows, for hosts that show no pictures
     bool border = false;
     const CursorImage* mousePointer = nullptr;  // null: the host's arrow

@@ -8,7 +8,10 @@
 
 namespace tavrix {
 
-constexpr std::array<RouteEntry, 51> kFrameRoutes{{
+namespace {
+
+// Every frame ID of a list, in the order of the IDs; a new route is a row here.
+constexpr auto kRoutes = std::to_array<RouteEntry>({
     {"TALB", FrameRoute::TextInformation}, {"TBPM", FrameRoute::TextInformation}, {"TCOM", FrameRoute::TextInformation},
     {"TCON", FrameRoute::TextInformation}, {"TCOP", FrameRoute::TextInformation}, {"TDAT", FrameRoute::TextInformation},
     {"TDLY", FrameRoute::TextInformation}, {"TENC", FrameRoute::TextInformation}, {"TEXT", FrameRoute::TextInformation},
@@ -30,9 +33,7 @@ constexpr std::array<RouteEntry, 51> kFrameRoutes{{
     {"WXXX", FrameRoute::UserLink},
     {"IPLS", FrameRoute::InvolvedPeople},
     {"MCDI", FrameRoute::MusicCdId},
-}};
-
-namespace {
+});
 
 using Bytes = std::span<const std::uint8_t>;
 
@@ -49,8 +50,10 @@ struct RouteSlot {
     const RouteEntry* entry = nullptr;  // null: an empty slot
 };
 
-constexpr std::size_t kRouteSlotBits = 7;  // 128 slots for 51 routes
+constexpr std::size_t kRouteSlotBits = 7;  // 128 slots
 constexpr std::size_t kRouteSlotMask = (std::size_t{1} << kRouteSlotBits) - 1;
+// Half the slots empty or more keeps a lookup to one comparison or two.
+static_assert(kRoutes.size() * 2 <= kRouteSlotMask + 1);
 
 // Fibonacci hashing: the top bits of the code times 2^32 / phi.
 constexpr std::size_t routeSlotOf(std::uint32_t code) {
@@ -59,7 +62,7 @@ constexpr std::size_t routeSlotOf(std::uint32_t code) {
 
 constexpr auto kRouteSlots = [] {
     std::array<RouteSlot, kRouteSlotMask + 1> slots{};
-    for (const RouteEntry& route : kFrameRoutes) {
+    for (const RouteEntry& route : kRoutes) {
         const std::string_view id = route.frameId;
         const std::uint32_t code = idCode(static_cast<std::uint8_t>(id[0]), static_cast<std::uint8_t>(id[1]),
                                           static_cast<std::uint8_t>(id[2]), static_cast<std::uint8_t>(id[3]));
@@ -144,6 +147,8 @@ void parseInvolvedPeople(FrameList& list, Bytes remaining, const FrameRecord* re
 }
 
 }  // namespace
+
+const std::span<const RouteEntry> kFrameRoutes = kRoutes;
 
 void ParseInvolvedPeople(FrameList& list, Bytes remaining) { parseInvolvedPeople(list, remaining, nullptr); }
 

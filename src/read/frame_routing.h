@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <span>
 #include <string_view>
 
@@ -18,7 +17,7 @@ struct RouteEntry {
 };
 
 // Every frame ID the control understands, with where its frames go.
-extern const std::array<RouteEntry, 51> kFrameRoutes;
+extern const std::span<const RouteEntry> kFrameRoutes;
 
 // Puts the understood frames of the table, records 1 to n, into the lists.
 // A split at a missing zero byte, or the encoding byte of an empty frame,

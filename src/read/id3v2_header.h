@@ -1,4 +1,6 @@
 #pragma once
+// The ID3v2 header at the start of a file: whether there is a tag, whether
+// Read can go on into its frames, and where the audio after it starts.
 #include <cstdint>
 #include <span>
 
@@ -6,32 +8,32 @@ namespace tavrix {
 
 class FileBlocks;
 
+// What the header allows: no tag; a version 3 tag whose frames Read goes on
+// to; a tag of another version, or an unsynchronised one, at which Read stops
+// after the Error event says why (100, 101).
 enum class Id3v2Verdict { NoTag, Readable, OtherVersion, Unsynchronised };
 
 struct Id3v2Header {
     Id3v2Verdict verdict = Id3v2Verdict::NoTag;
-    // Bytes of the tag after its 10-byte header: the full 28-bit size.
-    std::int32_t tagSize = 0;
-    // 0-based offset of the first audio byte: tagSize + 10, or 0 without a tag.
-    std::int32_t audioStart = 0;
-    // Flag bit 6: an extended header stands at position 11, before the frames.
-    bool extendedHeader = false;
+    std::int32_t tagSize = 0;     // the tag's bytes after its 10-byte header
+    std::int32_t audioStart = 0;  // the offset of the first audio byte: 0 without a tag
+    bool extendedHeader = false;  // flag bit 6: an extended header comes before the frames
 };
 
-// Whether the file begins with the identifier "ID3" (error 62 for a file
-// shorter than 3 bytes).
+// Whether the file begins with "ID3"; raises 62 (input past end of file) for
+// a file shorter than that.
 bool hasId3v2Identifier(FileBlocks& file);
 
-// Reads the 10-byte header at the start of the file (error 62 when a tag's
-// header is cut short).
+// The 10-byte header at the start of the file; raises 62 when the file ends
+// inside it.
 Id3v2Header readId3v2Header(FileBlocks& file);
 
-// The 1-based position of the first frame header: 11, or behind the extended
-// header when there is one. Its size is the four bytes at position 11, most
-// significant first, not counting those four bytes.
+// Where the frames start (a 1-based position): right after the header, or
+// after the extended header, whose size is a 32-bit big-endian number in
+// front of it that does not count itself.
 std::int64_t firstFramePosition(FileBlocks& file, const Id3v2Header& header);
 
-// The 28-bit size of the four size bytes, of which only the low 7 bits count.
+// A syncsafe size: four bytes of seven bits each, most significant first.
 std::int32_t syncsafeSize(std::span<const std::uint8_t, 4> bytes);
 
 }  // namespace tavrix

@@ -51,11 +51,7 @@ std::int16_t estimateLength(std::int64_t audioBytes, std::int16_t bitrate) {
     return static_cast<std::int16_t>(seconds);
 }
 
-void readMpegHeader(ReadContext& ctx, std::int32_t audioStart) {
-    // Header bytes 2 to 4; byte 1 (the sync) is never looked at.
-    ctx.file.setPlace("MPEG header");
-    const auto h = ctx.file.bytesAt(std::int64_t{audioStart} + 2, 3, "the MPEG audio header's bytes 2 to 4");
-    TavrixState& s = ctx.state;
+void decodeMpegHeader(std::span<const std::uint8_t, 3> h, TavrixState& s) {
     s.MPEGVersion = (h[0] & 0x08) ? 1 : 2;
     s.Layer = kLayerFromBits[(h[0] >> 1) & 0x03];
     if (s.Layer != 0) s.Bitrate = bitrateFor(s.MPEGVersion, s.Layer, h[1] >> 4);
@@ -65,6 +61,14 @@ void readMpegHeader(ReadContext& ctx, std::int32_t audioStart) {
     s.Copyright = toVBool(h[2] & 0x08);
     s.Original = toVBool(h[2] & 0x04);
     s.Emphasis = kEmphasisFromBits[h[2] & 0x03];
+}
+
+void readMpegHeader(ReadContext& ctx, std::int32_t audioStart) {
+    // Header bytes 2 to 4; byte 1 (the sync) is never looked at.
+    ctx.file.setPlace("MPEG header");
+    const auto h = ctx.file.bytesAt(std::int64_t{audioStart} + 2, 3, "the MPEG audio header's bytes 2 to 4");
+    TavrixState& s = ctx.state;
+    decodeMpegHeader(h.first<3>(), s);
     s.Length = estimateLength(ctx.file.length() - audioStart, s.Bitrate);
 }
 

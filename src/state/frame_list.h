@@ -1,9 +1,12 @@
 #pragma once
-// The frame lists: arrays with lower bound 0 whose element 0 is never an
-// entry. A list that has not been dimensioned yet does not exist at all.
+// A frame list holds the frames of one kind that Read found, numbered from 1;
+// number 0 is an empty entry that the list has from its creation. Before the
+// first Clear or Read there is no list at all, which the count and field
+// methods report as error 9.
 #include <cstdint>
 #include <vector>
 
+#include "base/checked.h"
 #include "base/text.h"
 
 namespace tavrix {
@@ -45,5 +48,12 @@ private:
     std::size_t count_ = 0;  // the list's elements: the first count_ of elements_
     std::vector<FrameEntry> elements_;
 };
+
+// The number of entries; raises 9 (subscript out of range) when there is no
+// list and 6 (overflow) when the count does not fit in 16 bits.
+Integer entryCount(const FrameList& list);
+// The entry numbered frameNumber, 0 being the empty one; raises 9 for a
+// number past the count or below 0, and when there is no list.
+const FrameEntry& entryAt(const FrameList& list, Integer frameNumber);
 
 }  // namespace tavrix

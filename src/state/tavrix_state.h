@@ -1,15 +1,18 @@
 #pragma once
-// The members of the control. Every property keeps its value in the member of
-// the same name; the phases of Read and Save work on this state directly.
+// What one control holds between calls: each property's value under the
+// property's own name, the frame lists, the genre table and the picture
+// slots. Read and Save work on it directly; the members of Tavrix put the
+// access rules in front of it.
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "base/checked.h"
 #include "base/picture.h"
 #include "base/runtime_error.h"
 #include "base/text.h"
+#include "genres/genre_table.h"
 #include "state/frame_list.h"
-#include "state/genre_table.h"
 
 namespace tavrix {
 
@@ -64,6 +67,17 @@ struct TavrixState {
     // platform's loader gives for an empty path.
     explicit TavrixState(PictureRef emptyPicture);
 };
+
+// The automation widths of the properties, which the saved form and the type
+// library take for granted.
+static_assert(std::is_same_v<decltype(TavrixState::HaveTag), Long>);
+static_assert(std::is_same_v<decltype(TavrixState::Mode), Long>);
+static_assert(std::is_same_v<decltype(TavrixState::Emphasis), Long>);
+static_assert(std::is_same_v<decltype(TavrixState::Frequency), Long>);
+static_assert(std::is_same_v<decltype(TavrixState::MPEGVersion), Integer>);
+static_assert(std::is_same_v<decltype(TavrixState::Track), Integer>);
+static_assert(std::is_same_v<decltype(TavrixState::PictureID), Integer>);
+static_assert(std::is_same_v<decltype(TavrixState::Trim), VBool>);
 
 // The slot of the given index; any other index names no slot (error 340).
 // Inline: a host reads the slots one by one, a call or two for each.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,10 +70,10 @@ Font makeFont(const LabelFont& font) {
     // A negative height asks for the character height without the internal
     // leading, which is what a size in points measures.
     const int height = -static_cast<int>(std::lround(font.points * pixelsPerInch / 72.0));
-    const std::wstring face = toWide(fromAnsi(font.face));
+    const std::wstring name = toWide(fromAnsi(font.name));
     return Font(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                            face.c_str()));
+                            name.c_str()));
 }
 
 // A top-down 32-bit DIB section with the picture's pixels.
@@ -222,7 +223,7 @@ private:
         if (!child) raise(err::OutOfMemory);
         children_[index] = child;
 
-        fonts_.push_back(makeFont(control.font.face.empty() ? kDialogFont : control.font));
+        fonts_.push_back(makeFont(control.font.name.empty() ? kDialogFont : control.font));
         HFONT font = fonts_.back() ? fonts_.back().get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (bitmap) {
@@ -291,28 +292,17 @@ private:
         disabled_.clear();
     }
 
+    // Each message the box answers itself; the others, and those its
+    // handler leaves (no answer), go to the default procedure.
     LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+        std::optional<LRESULT> answer;
         switch (message) {
-            case WM_COMMAND: {
-                const int id = LOWORD(w);
-                if (id == IDCANCEL) {
-                    close();
-                } else if (id == IDOK && l == 0) {
-                    click(defaultButton());
-                } else if (HIWORD(w) == BN_CLICKED && id >= kFirstControlId) {
-                    // STN_CLICKED is the same code, from a label that notifies.
-                    click(static_cast<std::size_t>(id - kFirstControlId));
-                }
-                return 0;
-            }
-            case DM_GETDEFID: {
-                const std::size_t button = defaultButton();
-                if (button == form_.controls.size()) return 0;
-                return MAKELRESULT(kFirstControlId + button, DC_HASDEFID);
-            }
+            case WM_COMMAND: answer = onCommand(w, l); break;
+            case DM_GETDEFID: answer = defaultButtonId(); break;
             case WM_CLOSE:
                 close();
-                return 0;
+                answer = 0;
+                break;
             case WM_DESTROY:
                 closed_ = true;
                 enableOthers();
@@ -321,42 +311,67 @@ private:
                 SetWindowLongPtrW(window, GWLP_USERDATA, 0);
                 window_ = nullptr;
                 break;
-            case WM_ERASEBKGND: {
-                RECT client;
-                GetClientRect(window, &client);
-                FillRect(reinterpret_cast<HDC>(w), &client, back_.get());
-                return 1;
-            }
-            case WM_CTLCOLORSTATIC: {
-                const std::size_t index = indexOf(reinterpret_cast<HWND>(l));
-                if (index == form_.controls.size()) break;
-                HDC dc = reinterpret_cast<HDC>(w);
-                SetTextColor(dc, colorRef(form_.controls[index].foreColour));
-                SetBkColor(dc, colorRef(form_.backColour));
-                return reinterpret_cast<LRESULT>(back_.get());
-            }
-            case WM_SETCURSOR: {
-                const std::size_t index = indexOf(reinterpret_cast<HWND>(w));
-                if (LOWORD(l) == HTCLIENT && index < cursors_.size() && cursors_[index]) {
-                    SetCursor(cursors_[index].get());
-                    return TRUE;
-                }
-                break;
-            }
-            case WM_ACTIVATE:
-                // Focus goes back where it was when the box is activated again.
-                if (LOWORD(w) == WA_INACTIVE) {
-                    HWND focus = GetFocus();
-                    if (focus && IsChild(window, focus)) focus_ = focus;
-                } else if (focus_ && IsWindow(focus_)) {
-                    SetFocus(focus_);
-                    return 0;
-                }
-                break;
-            default:
-                break;
+            case WM_ERASEBKGND: answer = eraseBackground(window, reinterpret_cast<HDC>(w)); break;
+            case WM_CTLCOLORSTATIC: answer = labelColours(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l)); break;
+            case WM_SETCURSOR: answer = setCursor(reinterpret_cast<HWND>(w), LOWORD(l)); break;
+            case WM_ACTIVATE: answer = activate(window, LOWORD(w)); break;
+            default: break;
         }
-        return DefWindowProcW(window, message, w, l);
+        return answer ? *answer : DefWindowProcW(window, message, w, l);
+    }
+
+    LRESULT onCommand(WPARAM w, LPARAM l) {
+        const int id = LOWORD(w);
+        if (id == IDCANCEL) {
+            close();
+        } else if (id == IDOK && l == 0) {
+            click(defaultButton());
+        } else if (HIWORD(w) == BN_CLICKED && id >= kFirstControlId) {
+            // STN_CLICKED is the same code, from a label that notifies.
+            click(static_cast<std::size_t>(id - kFirstControlId));
+        }
+        return 0;
+    }
+
+    LRESULT defaultButtonId() const {
+        const std::size_t button = defaultButton();
+        if (button == form_.controls.size()) return 0;
+        return MAKELRESULT(kFirstControlId + button, DC_HASDEFID);
+    }
+
+    LRESULT eraseBackground(HWND window, HDC dc) const {
+        RECT client;
+        GetClientRect(window, &client);
+        FillRect(dc, &client, back_.get());
+        return 1;
+    }
+
+    // A label's text in its colour on the form's background.
+    std::optional<LRESULT> labelColours(HDC dc, HWND label) const {
+        const std::size_t index = indexOf(label);
+        if (index == form_.controls.size()) return std::nullopt;
+        SetTextColor(dc, colorRef(form_.controls[index].foreColour));
+        SetBkColor(dc, colorRef(form_.backColour));
+        return reinterpret_cast<LRESULT>(back_.get());
+    }
+
+    std::optional<LRESULT> setCursor(HWND child, WORD hitTest) const {
+        const std::size_t index = indexOf(child);
+        if (hitTest != HTCLIENT || index >= cursors_.size() || !cursors_[index]) return std::nullopt;
+        SetCursor(cursors_[index].get());
+        return TRUE;
+    }
+
+    // Focus goes back where it was when the box is activated again.
+    std::optional<LRESULT> activate(HWND window, WORD state) {
+        if (state == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(window, focus)) focus_ = focus;
+        } else if (focus_ && IsWindow(focus_)) {
+            SetFocus(focus_);
+            return 0;
+        }
+        return std::nullopt;
     }
 
     const AboutForm& form_;

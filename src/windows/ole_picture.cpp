@@ -82,25 +82,25 @@ std::int32_t OlePicture::heightHimetric() const {
     return SUCCEEDED(picture_->get_Height(&height)) ? height : 0;
 }
 
-std::int32_t OlePicture::widthPixels() const {
+// A bitmap's own size in pixels; none for the other kinds.
+std::optional<std::pair<std::int32_t, std::int32_t>> OlePicture::bitmapPixels() const {
     std::int32_t width = 0, height = 0;
     OLE_HANDLE handle = 0;
-    const PictureKind k = kind();
-    if (k == PictureKind::None) return 0;
-    if (k == PictureKind::Bitmap && SUCCEEDED(picture_->get_Handle(&handle)) &&
+    if (kind() == PictureKind::Bitmap && SUCCEEDED(picture_->get_Handle(&handle)) &&
         bitmapSize(reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle)), width, height))
-        return width;
+        return std::pair{width, height};
+    return std::nullopt;
+}
+
+std::int32_t OlePicture::widthPixels() const {
+    if (kind() == PictureKind::None) return 0;
+    if (const auto size = bitmapPixels()) return size->first;
     return himetricToPixels(widthHimetric());
 }
 
 std::int32_t OlePicture::heightPixels() const {
-    std::int32_t width = 0, height = 0;
-    OLE_HANDLE handle = 0;
-    const PictureKind k = kind();
-    if (k == PictureKind::None) return 0;
-    if (k == PictureKind::Bitmap && SUCCEEDED(picture_->get_Handle(&handle)) &&
-        bitmapSize(reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle)), width, height))
-        return height;
+    if (kind() == PictureKind::None) return 0;
+    if (const auto size = bitmapPixels()) return size->second;
     return himetricToPixels(heightHimetric());
 }
 
@@ -183,6 +183,19 @@ PictureRef asOlePicture(const PictureRef& picture) {
     // The picture owns the bitmap from here on.
     bitmap.release();
     return pictureFromOle(dispatch.get());
+}
+
+ComRef<IPictureDisp> toPictureDisp(const PictureRef& picture) {
+    if (!picture) return {};
+    const PictureRef ole = asOlePicture(picture);
+    return ComRef<IPictureDisp>::share(olePictureOf(*ole));
+}
+
+PictureRef pictureOfObject(IUnknown* object) {
+    if (!object) return nullptr;
+    ComRef<IPictureDisp> picture;
+    if (FAILED(object->QueryInterface(IID_IPictureDisp, picture.putVoid())) || !picture) return nullptr;
+    return pictureFromOle(picture.get());
 }
 
 }  // namespace tavrix::windows_platform

@@ -1,8 +1,12 @@
 #pragma once
 // Pictures of the system's OLE picture objects behind the core's picture
 // interface: the Windows platform's loader makes them, and the component
-// hands their IPictureDisp to its hosts as it is.
+// hands their IPictureDisp to its hosts as it is and takes the hosts' own.
 #include <ocidl.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "base/picture.h"
 #include "windows/owned.h"
@@ -32,6 +36,8 @@ public:
     IPictureDisp* oleObject() const { return dispatch_.get(); }
 
 private:
+    std::optional<std::pair<std::int32_t, std::int32_t>> bitmapPixels() const;
+
     ComRef<IPictureDisp> dispatch_;
     ComRef<IPicture> picture_;
 };
@@ -52,5 +58,13 @@ PictureRef emptyOlePicture();
 // picture (the control's drawings, a picture kept as pixels) as a new bitmap
 // of its pixels, opaque. Null stays null.
 PictureRef asOlePicture(const PictureRef& picture);
+
+// The IPictureDisp that a host is handed for the picture, asOlePicture's
+// object with a reference of the caller's. Null for null.
+ComRef<IPictureDisp> toPictureDisp(const PictureRef& picture);
+
+// The picture behind an object that a host hands over; null for null and for
+// an object that is no picture.
+PictureRef pictureOfObject(IUnknown* object);
 
 }  // namespace tavrix::windows_platform

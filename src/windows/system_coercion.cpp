@@ -5,6 +5,7 @@
 
 #include "base/runtime_error.h"
 #include "windows/com_errors.h"
+#include "windows/ole_variants.h"
 #include "windows/owned.h"
 
 namespace tavrix::windows_platform {
@@ -12,32 +13,6 @@ namespace tavrix::windows_platform {
 namespace {
 
 constexpr LCID kLibraryLocale = 0x0409;
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-void fill(VARIANT& out, const Variant& value) {
-    std::visit(Overloaded{
-                   [&](std::monostate) { V_VT(&out) = VT_EMPTY; },
-                   [&](Integer i) { V_VT(&out) = VT_I2, V_I2(&out) = i; },
-                   [&](Long l) { V_VT(&out) = VT_I4, V_I4(&out) = l; },
-                   [&](double d) { V_VT(&out) = VT_R8, V_R8(&out) = d; },
-                   [&](VariantBool b) { V_VT(&out) = VT_BOOL, V_BOOL(&out) = b.value; },
-                   [&](const Text& t) {
-                       Bstr text = Bstr::adopt(SysAllocStringLen(reinterpret_cast<const OLECHAR*>(t.data()),
-                                                                 static_cast<UINT>(t.size())));
-                       if (!text.get() && !t.empty()) raise(err::OutOfMemory);
-                       V_VT(&out) = VT_BSTR, V_BSTR(&out) = text.detach();
-                   },
-                   [&](const ObjectRef&) { raise(err::TypeMismatch); },
-                   [&](VariantRef) { raise(err::TypeMismatch); },
-               },
-               static_cast<const VariantBase&>(value));
-}
 
 VARTYPE vartypeOf(CoercedType type) {
     switch (type) {
@@ -53,9 +28,11 @@ VARTYPE vartypeOf(CoercedType type) {
 }  // namespace
 
 Variant SystemCoercion::changeType(const Variant& value, CoercedType type) const {
-    OwnedVariant in;
+    // Only numbers, booleans, texts and empty come here; an object never does.
+    if (std::holds_alternative<ObjectRef>(value) || std::holds_alternative<VariantRef>(value))
+        raise(err::TypeMismatch);
+    OwnedVariant in = variantOf(value);
     OwnedVariant out;
-    fill(*in.get(), value);
     const HRESULT hr = VariantChangeTypeEx(out.get(), in.get(), kLibraryLocale, 0, vartypeOf(type));
     if (FAILED(hr)) raise(errorNumberOfHresult(hr));
     switch (type) {
@@ -63,10 +40,7 @@ Variant SystemCoercion::changeType(const Variant& value, CoercedType type) const
         case CoercedType::Int32: return Long{V_I4(out.get())};
         case CoercedType::Double: return V_R8(out.get());
         case CoercedType::Boolean: return VariantBool{V_BOOL(out.get())};
-        case CoercedType::String: {
-            const BSTR text = V_BSTR(out.get());
-            return text ? Text(reinterpret_cast<const char16_t*>(text), SysStringLen(text)) : Text();
-        }
+        case CoercedType::String: return textOf(V_BSTR(out.get()));
     }
     raise(err::TypeMismatch);
 }

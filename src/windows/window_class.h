@@ -3,7 +3,7 @@
 // its first use on whichever thread comes first, and removed when the module
 // is unloaded. Never counted per window: controls live in several apartment
 // threads of one process, and a class of a DLL that outlived the DLL would
-// point into code that is gone.
+// point into unloaded code.
 #include <windows.h>
 
 namespace tavrix::windows_platform {

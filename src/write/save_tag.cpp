@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "state/tavrix_state.h"
-#include "convert/fixed_fields.h"
+#include "base/fixed_fields.h"
+#include "genres/genre_index.h"
 #include "platform/file_access.h"
 #include "read/error_place.h"
 #include "read/id3v1_tag.h"
-#include "write/genre_index.h"
+#include "state/tavrix_state.h"
 
 namespace tavrix {
 

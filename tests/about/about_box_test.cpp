@@ -53,11 +53,11 @@ TEST(AboutBox, TextsLogoAndCursor) {
     const AboutForm form = makeAboutForm(urls);
     EXPECT_EQ(form.control("lblDescription").caption,
               u"Koratel Tavrix 3.0 beta 2" + Text(15, u' ') + u"Copyright (C) 2026 Koratel");
-    EXPECT_EQ(form.control("lblDescription").font.face, "Verdana");
+    EXPECT_EQ(form.control("lblDescription").font.name, "Verdana");
     EXPECT_EQ(form.control("Label1").caption,
               u"Koratel Tavrix 3.0 beta 2 is a freeware ID3v1.1 reader/writer, a ID3v2 reader and a MPEG-info "
               u"reader. See readme.txt and website for more info.");
-    EXPECT_EQ(form.control("Label1").font.face, "");  // the host's dialog font
+    EXPECT_EQ(form.control("Label1").font.name, "");  // the host's dialog font
     const FormControl& web = form.control("lblWeb");
     EXPECT_EQ(web.foreColour, (Rgb{0, 0, 255}));
     EXPECT_TRUE(web.font.underline);

@@ -133,16 +133,20 @@ TEST_F(DispatchTest, FailuresCarryNumberAndText) {
         std::vector<Variant> args;
         DispatchStatus status;
         int number;
+        const char* text;  // the platform's standard text for the number, as a host shows it
     };
+    constexpr const char* kNoMember = "Object doesn't support this property or method";
+    constexpr const char* kWrongCount = "Wrong number of arguments or invalid property assignment";
     const Case cases[] = {
-        {12345, InvokeMethod, {}, DispatchStatus::MemberNotFound, err::NoSuchMember},
-        {0x60030017, InvokePropertyGet, {}, DispatchStatus::MemberNotFound, err::NoSuchMember},  // Clear
-        {0x68030002, InvokePropertyPut, {ObjectRef::nothing()}, DispatchStatus::MemberNotFound,
-         err::NoSuchMember},  // Picture has only a put by reference
-        {0x60030017, InvokeMethod, {Integer{1}}, DispatchStatus::BadParamCount, err::WrongArgumentCount},
-        {0x6003001f, InvokeMethod, {}, DispatchStatus::BadParamCount, err::WrongArgumentCount},
-        {0x6803000b, InvokePropertyPut, {}, DispatchStatus::BadParamCount, err::WrongArgumentCount},
-        {0x68030015, InvokePropertyPut, {Integer{2}}, DispatchStatus::Exception, err::GetNotSupportedAtRuntime},
+        {12345, InvokeMethod, {}, DispatchStatus::MemberNotFound, 438, kNoMember},
+        {0x60030017, InvokePropertyGet, {}, DispatchStatus::MemberNotFound, 438, kNoMember},  // Clear
+        {0x68030002, InvokePropertyPut, {ObjectRef::nothing()}, DispatchStatus::MemberNotFound, 438,
+         kNoMember},  // Picture has only a put by reference
+        {0x60030017, InvokeMethod, {Integer{1}}, DispatchStatus::BadParamCount, 450, kWrongCount},
+        {0x6003001f, InvokeMethod, {}, DispatchStatus::BadParamCount, 450, kWrongCount},
+        {0x6803000b, InvokePropertyPut, {}, DispatchStatus::BadParamCount, 450, kWrongCount},
+        {0x68030015, InvokePropertyPut, {Integer{2}}, DispatchStatus::Exception, 393,
+         "Get not supported at runtime"},
     };
     for (const Case& c : cases) {
         std::vector<Variant> args = c.args;
@@ -150,7 +154,7 @@ TEST_F(DispatchTest, FailuresCarryNumberAndText) {
         EXPECT_EQ(r.status, c.status) << c.id;
         ASSERT_TRUE(r.error);
         EXPECT_EQ(r.error->number(), c.number);
-        EXPECT_EQ(r.error->description(), standardErrorText(c.number));
+        EXPECT_EQ(r.error->description(), c.text);
     }
     // A method's own failure, with the file system's number.
     ASSERT_TRUE(put(u"Filename", Text(u"/nonexistent/x.mp3")).ok());

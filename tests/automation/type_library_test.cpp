@@ -13,11 +13,11 @@ namespace {
 std::string typeName(ValueType t) {
     switch (t) {
         case ValueType::None: return "none";
-        case ValueType::Integer: return "integer";
-        case ValueType::Long: return "long";
+        case ValueType::Int16: return "integer";
+        case ValueType::Int32: return "long";
         case ValueType::Boolean: return "boolean";
         case ValueType::String: return "string";
-        case ValueType::Picture: return "picture";
+        case ValueType::PictureObject: return "picture";
         default: return std::string(enumerationName(t));
     }
 }

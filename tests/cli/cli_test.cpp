@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "cli/run_cli.h"
 #include "support/process_runner.h"
 #include "support/test_files.h"
 
@@ -13,13 +14,9 @@ using namespace std::string_literals;
 using nlohmann::json;
 using test::linesOf;
 using test::runProcess;
+using test::tavrixCli;
 using test::ScratchDir;
 using test::TagBuilder;
-
-test::ProcessResult tavrixCli(std::vector<std::string> args) {
-    args.insert(args.begin(), TAVRIX_CLI);
-    return runProcess(args);
-}
 
 // The program run in dir, for names that only make sense relative to it.
 test::ProcessResult tavrixCliIn(const std::string& dir, std::vector<std::string> args) {

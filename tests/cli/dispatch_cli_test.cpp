@@ -105,6 +105,35 @@ TEST(DispatchCli, NumbersNoTypeHoldsAreMalformedAndTheScriptGoesOn) {
     EXPECT_EQ(Json::parse(lines[2]), Json::parse(R"({"Ok": "get Trim", "Value": true})"));
 }
 
+TEST(DispatchCli, ARequestWithoutItsArgumentsIsMalformedWithItsUsage) {
+    // Each request beside the usage of its verb, as the README lists them.
+    const std::pair<const char*, const char*> cases[] = {
+        {"get", "usage: get NAME"},
+        {"get Song Artist", "usage: get NAME"},
+        {"put Song", "usage: put NAME VALUE, the value in JSON"},
+        {"putref Picture", "usage: putref NAME PICTUREFILE|empty|nothing"},
+        {"call", "usage: call NAME [ARG...]"},
+        {"mode later", "usage: mode design|run"},
+        {"init now", "usage: init"},
+        {"save-form", "usage: save-form FILE"},
+        {"load-form", "usage: load-form FILE"},
+        {"resize 1", "usage: resize WIDTH HEIGHT, in twips"},
+        {"resize -1 5", "usage: resize WIDTH HEIGHT, in twips"},
+        {"frob", "unknown request \"frob\"; requests are get, put, putref, call, mode, init, save-form, "
+                 "load-form and resize"},
+    };
+    std::string script;
+    for (const auto& [request, reason] : cases) script += std::string(request) + "\n";
+    script += "get Trim\n";
+    const test::ProcessResult run = test::runProcess({TAVRIX_CLI, "dispatch"}, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = test::linesOf(run.out);
+    ASSERT_EQ(lines.size(), std::size(cases) + 1) << run.out;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(Json::parse(lines[i]), (Json{{"Malformed", cases[i].first}, {"Reason", cases[i].second}}));
+    EXPECT_EQ(Json::parse(lines.back()), Json::parse(R"({"Ok": "get Trim", "Value": true})"));
+}
+
 TEST(TypelibCli, PrintsTheIdl) {
     const test::ProcessResult run = test::runProcess({TAVRIX_CLI, "typelib"});
     ASSERT_EQ(run.status, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "cli/run_cli.h"
 #include "support/process_runner.h"
 #include "support/test_files.h"
 
@@ -16,13 +17,9 @@ using fixtures::readFile;
 using nlohmann::json;
 using test::linesOf;
 using test::runProcess;
+using test::tavrixCli;
 using test::ScratchDir;
 using test::TagBuilder;
-
-test::ProcessResult tavrixCli(std::vector<std::string> args) {
-    args.insert(args.begin(), TAVRIX_CLI);
-    return runProcess(args);
-}
 
 Bytes lastTag(const Bytes& file) { return Bytes(file.end() - 128, file.end()); }
 

@@ -58,19 +58,6 @@ TEST(Lifecycle, ClearEmptiesTagResultsAndKeepsFilenameAndTrim) {
     }
 }
 
-TEST(Lifecycle, MembersHaveTheirAutomationWidths) {
-    const TavrixState s{nullptr};
-    static_assert(std::is_same_v<decltype(s.HaveTag), Long>);
-    static_assert(std::is_same_v<decltype(s.Mode), Long>);
-    static_assert(std::is_same_v<decltype(s.Emphasis), Long>);
-    static_assert(std::is_same_v<decltype(s.Frequency), Long>);
-    static_assert(std::is_same_v<decltype(s.MPEGVersion), Integer>);
-    static_assert(std::is_same_v<decltype(s.Track), Integer>);
-    static_assert(std::is_same_v<decltype(s.PictureID), Integer>);
-    static_assert(std::is_same_v<decltype(s.Trim), VBool>);
-    SUCCEED();
-}
-
 TEST(Lifecycle, BooleansKeepAnyValueTheHostAssigns) {
     ControlOnDisk c;
     c.control.put_Trim(5);

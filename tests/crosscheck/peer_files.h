@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -30,5 +31,33 @@ inline nlohmann::json writePeerFiles(const std::string& script, const ScratchDir
     std::ifstream in(dir.file("manifest.json"));
     return nlohmann::json::parse(in);
 }
+
+// A suite over the files that one script writes, once for all its tests; every
+// test is skipped when a peer tool is missing. Suite names the script and
+// what is missing: static const char* script(), static std::optional<std::string> missing().
+template <class Suite>
+class PeerSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (const std::optional<std::string> missing = Suite::missing()) {
+            skipReason_ = "peer tool not installed: " + *missing;
+            return;
+        }
+        scratch_ = new ScratchDir;
+        manifest_ = writePeerFiles(Suite::script(), *scratch_);
+    }
+    static void TearDownTestSuite() {
+        delete scratch_;
+        scratch_ = nullptr;
+    }
+    void SetUp() override {
+        if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
+        ASSERT_FALSE(manifest_.empty());
+    }
+
+    static inline ScratchDir* scratch_ = nullptr;
+    static inline nlohmann::json manifest_;
+    static inline std::string skipReason_;
+};
 
 }  // namespace tavrix::test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -20,24 +21,15 @@ namespace {
 
 using Json = nlohmann::json;
 
-class PeerTables : public ::testing::Test {
+class PeerTables : public test::PeerSuite<PeerTables> {
+public:
+    static const char* script() { return "peer_tables.py"; }
+    static std::optional<std::string> missing() {
+        if (!test::haveMutagen()) return "python3-mutagen";
+        return std::nullopt;
+    }
+
 protected:
-    static void SetUpTestSuite() {
-        if (!test::haveMutagen()) {
-            skipReason_ = "peer tool not installed: python3-mutagen";
-            return;
-        }
-        scratch_ = new test::ScratchDir;
-        manifest_ = test::writePeerFiles("peer_tables.py", *scratch_);
-    }
-    static void TearDownTestSuite() {
-        delete scratch_;
-        scratch_ = nullptr;
-    }
-    void SetUp() override {
-        if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
-        ASSERT_FALSE(manifest_.empty());
-    }
 
     // A new control with its creation defaults, as a host makes one.
     struct Control {
@@ -49,10 +41,6 @@ protected:
         linux_platform::LinuxPlatform platform;
         Tavrix control;
     };
-
-    static inline test::ScratchDir* scratch_ = nullptr;
-    static inline Json manifest_;
-    static inline std::string skipReason_;
 };
 
 TEST_F(PeerTables, EveryMpegHeaderIndexAsMutagenReadsIt) {

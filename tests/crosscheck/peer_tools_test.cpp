@@ -31,24 +31,12 @@ std::optional<std::string> missingPeerTool() {
     return std::nullopt;
 }
 
-class PeerToolFiles : public ::testing::Test {
+class PeerToolFiles : public test::PeerSuite<PeerToolFiles> {
+public:
+    static const char* script() { return "make_peer_files.py"; }
+    static std::optional<std::string> missing() { return missingPeerTool(); }
+
 protected:
-    static void SetUpTestSuite() {
-        if (const auto missing = missingPeerTool()) {
-            skipReason_ = "peer tool not installed: " + *missing;
-            return;
-        }
-        scratch_ = new test::ScratchDir;
-        manifest_ = test::writePeerFiles("make_peer_files.py", *scratch_);
-    }
-    static void TearDownTestSuite() {
-        delete scratch_;
-        scratch_ = nullptr;
-    }
-    void SetUp() override {
-        if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
-        ASSERT_FALSE(manifest_.empty());
-    }
 
     // Reads the file as a host does: a new control with its creation defaults
     // (Trim is True), Filename, Read.
@@ -61,10 +49,6 @@ protected:
         linux_platform::LinuxPlatform platform;
         Tavrix control;
     };
-
-    static inline test::ScratchDir* scratch_ = nullptr;
-    static inline Json manifest_;
-    static inline std::string skipReason_;
 };
 
 Text text(const Json& j) { return fromUtf8(j.get<std::string>()); }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "reference/bit_text.h"
 #include "read/mpeg_header.h"
+#include "state/tavrix_state.h"
 #include "support/test_files.h"
 
 namespace tavrix {
@@ -110,18 +112,61 @@ TEST(MpegHeader, LengthRoundsToTheNearestSecond) {
     EXPECT_EQ(estimateLength(1000000, 0), 0);
 }
 
+// The header decoded the long way, from its bit text: the last four bits of
+// byte 2 and all of bytes 3 and 4, positions counted from 1, each field read
+// back with BitsToInteger and looked up in tables of the published values.
+TavrixState decodedFromBitText(std::uint8_t byte2, std::uint8_t byte3, std::uint8_t byte4) {
+    const Text bits = ByteToBits(byte2).substr(4) + ByteToBits(byte3) + ByteToBits(byte4);
+    const auto field = [&](std::size_t position, std::size_t length) {
+        return BitsToInteger(bits.substr(position - 1, length));
+    };
+    // Kilobits per second by index, one column for each version and layer.
+    constexpr Integer kBitrates[2][3][16] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}},
+    };
+    constexpr Long kFrequencies[2][4] = {{44100, 48000, 32000, 0}, {22050, 24000, 16000, 0}};
+    constexpr Integer kLayers[4] = {0, 3, 2, 1};
+    constexpr Long kEmphases[4] = {emphasisNone, emphasis5015ms, emphasisNone, emphasisCCITTj17};
+
+    TavrixState s{nullptr};
+    s.MPEGVersion = field(1, 1) == 0 ? 2 : 1;
+    s.Layer = kLayers[field(2, 2)];
+    if (s.Layer != 0) s.Bitrate = kBitrates[s.MPEGVersion - 1][s.Layer - 1][field(5, 4)];
+    s.Frequency = kFrequencies[s.MPEGVersion - 1][field(9, 2)];
+    s.PrivateBit = toVBool(field(12, 1) == 1);
+    s.Mode = field(13, 2);  // stereo, joint stereo, dual channel, mono
+    s.Copyright = toVBool(field(17, 1) == 1);
+    s.Original = toVBool(field(18, 1) == 1);
+    s.Emphasis = kEmphases[field(19, 2)];
+    return s;
+}
+
 TEST(MpegHeader, FastDecodingAgreesWithTheBitTexts) {
-    // Bitrates by the bit-text road: the index is positions 5 to 8 of the
-    // header bits, read back with BitsToInteger.
-    for (int byte3 = 0; byte3 < 256; byte3 += 16) {
-        const Integer index = BitsToInteger(ByteToBits(static_cast<Integer>(byte3)).substr(0, 4));
-        EXPECT_EQ(index, byte3 >> 4);
-    }
-    EXPECT_EQ(bitrateFor(1, 1, 14), 448);
-    EXPECT_EQ(bitrateFor(1, 2, 13), 320);
-    EXPECT_EQ(bitrateFor(2, 2, 14), 384);
-    EXPECT_EQ(bitrateFor(2, 3, 9), 80);
-    EXPECT_EQ(bitrateFor(2, 3, 14), 160);
+    // Every value of the low four bits of byte 2 and of byte 3; for byte 4,
+    // the values whose two halves repeat one pattern, which give every field
+    // of that byte each of its values.
+    for (int byte2 = 0; byte2 < 16; ++byte2)
+        for (int byte3 = 0; byte3 < 256; ++byte3)
+            for (int half = 0; half < 16; ++half) {
+                const std::uint8_t h[3] = {static_cast<std::uint8_t>(0xF0 | byte2),
+                                           static_cast<std::uint8_t>(byte3), static_cast<std::uint8_t>(half * 0x11)};
+                TavrixState fast{nullptr};
+                decodeMpegHeader(h, fast);
+                const TavrixState slow = decodedFromBitText(h[0], h[1], h[2]);
+                const auto fields = [](const TavrixState& s) {
+                    return std::tuple{s.MPEGVersion, s.Layer,     s.Bitrate,  s.Frequency, s.PrivateBit,
+                                      s.Mode,        s.Copyright, s.Original, s.Emphasis};
+                };
+                if (fields(fast) != fields(slow)) {
+                    ADD_FAILURE() << "header bytes " << int{h[0]} << ' ' << int{h[1]} << ' ' << int{h[2]};
+                    return;
+                }
+            }
 }
 
 TEST(MpegHeader, FileTooShortForTheHeaderFails62) {

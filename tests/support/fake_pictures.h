@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/rgba_picture.h"
+#include "base/runtime_error.h"
 #include "fixtures/tag_builder.h"
 #include "platform/platform.h"
 
@@ -39,6 +41,21 @@ public:
     std::vector<LoadCall> calls;
     std::vector<Text> createdProgIds;
     int liveDecoders = 0;
+};
+
+// Stand-ins for the pieces a host brings, for tests of the platform's other
+// pieces: a loader that knows only the empty picture, and no classes at all.
+class EmptyPictureLoader final : public PictureLoader {
+public:
+    PictureRef loadPicture(const Text& path) override {
+        if (path.empty()) return makeEmptyPicture();
+        raise(err::InvalidPicture);
+    }
+};
+
+class NoComponents final : public ComponentRegistry {
+public:
+    std::unique_ptr<AutomationObject> createObject(const Text&) override { raise(err::CannotCreateObject); }
 };
 
 }  // namespace tavrix::test

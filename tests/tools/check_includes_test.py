@@ -21,9 +21,9 @@ CLEAN = {
     "platform/file_access.h": '#include "base/text.h"\n',
     "state/members.h": '#include "base/variant.h"\n',
     "read/reader.h": '#include "state/members.h"\n#include "platform/file_access.h"\n',
-    "read/reader.cpp": '#include "read/reader.h"\n#include "frames/genres.h"\n',
-    "frames/genres.h": '#include "base/text.h"\n// #include "read/reader.h"\n',
-    "write/writer.cpp": '#include "read/reader.h"\n#include "frames/genres.h"\n',
+    "read/reader.cpp": '#include "read/reader.h"\n#include "pictures/slots.h"\n',
+    "pictures/slots.h": '#include "base/text.h"\n// #include "read/reader.h"\n',
+    "write/writer.cpp": '#include "read/reader.h"\n#include "pictures/slots.h"\n',
     "control/control.h": '#include "read/reader.h"\n',
     "automation/dispatch.cpp": '#include "control/control.h"\n',
     "linux/files.cpp": '#include "platform/file_access.h"\n#include "linux/graphics/codec.h"\n',
@@ -66,15 +66,15 @@ class CheckIncludes(unittest.TestCase):
             ("subfolder counts as its top folder", {"platform/p.h": '#include "linux/graphics/g.h"\n',
                                                     "linux/graphics/g.h": ""},
              ['platform/p.h:1: includes "linux/graphics/g.h": higher layer: linux']),
-            ("two phases include each other", {"read/a.h": '#include "frames/b.h"\n',
-                                               "frames/b.cpp": '\n#include "read/a.h"\n',
-                                               "frames/b.h": ""},
-             ['read/a.h:1: includes "frames/b.h": cycle', "read -> frames -> read",
-              'frames/b.cpp:2: includes "read/a.h": cycle', "frames -> read -> frames"]),
-            ("cycle through three phases", {"read/a.h": '#include "frames/b.h"\n',
-                                            "frames/b.h": '#include "write/c.h"\n',
+            ("two phases include each other", {"read/a.h": '#include "pictures/b.h"\n',
+                                               "pictures/b.cpp": '\n#include "read/a.h"\n',
+                                               "pictures/b.h": ""},
+             ['read/a.h:1: includes "pictures/b.h": cycle', "read -> pictures -> read",
+              'pictures/b.cpp:2: includes "read/a.h": cycle', "pictures -> read -> pictures"]),
+            ("cycle through three phases", {"read/a.h": '#include "pictures/b.h"\n',
+                                            "pictures/b.h": '#include "write/c.h"\n',
                                             "write/c.h": '#include "read/a.h"\n'},
-             ['write/c.h:1: includes "read/a.h": cycle', "write -> read -> frames -> write"]),
+             ['write/c.h:1: includes "read/a.h": cycle', "write -> read -> pictures -> write"]),
             ("folder not in the table", {"gadgets/g.h": "", "read/r.cpp": '#include "gadgets/g.h"\n'},
              ['gadgets/: folder "gadgets"', 'read/r.cpp:1: includes "gadgets/g.h": folder "gadgets"']),
             ("included file missing", {"read/r.cpp": '#include "read/none.h"\n'},
@@ -88,18 +88,18 @@ class CheckIncludes(unittest.TestCase):
                     self.assertIn(text, out)
 
     def test_cycle_reports_only_the_includes_that_close_it(self):
-        # read <-> frames is a cycle; write -> read and write -> frames point one way and pass.
-        code, out = run_check({**CLEAN, "frames/genres.h": '#include "read/reader.h"\n'})
+        # read <-> pictures is a cycle; write -> read and write -> pictures point one way and pass.
+        code, out = run_check({**CLEAN, "pictures/slots.h": '#include "read/reader.h"\n'})
         self.assertEqual(code, 1, out)
         problems = [line for line in out.splitlines() if not line.startswith("check-includes:")]
         self.assertEqual(sorted(line.split(": includes")[0] for line in problems),
-                         ["frames/genres.h:1", "read/reader.cpp:2"], out)
+                         ["pictures/slots.h:1", "read/reader.cpp:2"], out)
 
     def test_graph_lists_folder_edges_with_layers(self):
         code, out = run_check(CLEAN, "--graph")
         self.assertEqual(code, 0, out)
         self.assertIn("cli[6] -> automation[5]", out)
-        self.assertIn("read[3] -> frames[3]", out)
+        self.assertIn("read[3] -> pictures[3]", out)
 
 
 if __name__ == "__main__":

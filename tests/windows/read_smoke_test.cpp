@@ -7,6 +7,7 @@
 #include "fixtures/tag_builder.h"
 #include "platform/platform.h"
 #include "scratch_folder.h"
+#include "support/fake_pictures.h"
 #include "windows/shell_url_opener.h"
 #include "windows/win32_file_access.h"
 #include "windows/win32_host_ui.h"
@@ -16,22 +17,9 @@ namespace tavrix {
 namespace {
 
 using namespace std::string_literals;
+using test::EmptyPictureLoader;
+using test::NoComponents;
 using test::ScratchFolder;
-
-// Stand-ins for the pieces that come with the component: pictures and
-// classes by program identifier.
-class EmptyPictureLoader final : public PictureLoader {
-public:
-    PictureRef loadPicture(const Text& path) override {
-        if (path.empty()) return makeEmptyPicture();
-        raise(err::InvalidPicture);
-    }
-};
-
-class NoComponents final : public ComponentRegistry {
-public:
-    std::unique_ptr<AutomationObject> createObject(const Text&) override { raise(err::CannotCreateObject); }
-};
 
 struct WindowsPlatform {
     windows_platform::Win32FileAccess files;

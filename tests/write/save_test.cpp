@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "state/genre_table.h"
+#include "genres/genre_index.h"
+#include "genres/genre_table.h"
 #include "support/test_files.h"
-#include "write/genre_index.h"
 
 namespace tavrix {
 namespace {

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "base/runtime_error.h"
-#include "linux/gm_runtime.h"
+#include "linux/graphics/gm_runtime.h"
 #include "linux/graphics_api.h"
 
-namespace tavrix::linux_platform {
+namespace tavrix::linux_platform::graphics {
 
 namespace {
 
@@ -165,8 +165,8 @@ constexpr GraphicsApi kApi{decode, decodeFile, encodePng, exportRgba, destroyIma
 
 }  // namespace
 
-}  // namespace tavrix::linux_platform
+}  // namespace tavrix::linux_platform::graphics
 
 extern "C" __attribute__((visibility("default"))) const tavrix::linux_platform::GraphicsApi* tavrix_graphics_api() {
-    return &tavrix::linux_platform::kApi;
+    return &tavrix::linux_platform::graphics::kApi;
 }

@@ -1,10 +1,10 @@
-#include "linux/gm_runtime.h"
+#include "linux/graphics/gm_runtime.h"
 
 #include <magick/api.h>
 
 #include <mutex>
 
-namespace tavrix::linux_platform {
+namespace tavrix::linux_platform::graphics {
 
 void ensureGraphicsMagick() {
     static std::once_flag started;
@@ -24,4 +24,4 @@ void ensureGraphicsMagick() {
     });
 }
 
-}  // namespace tavrix::linux_platform
+}  // namespace tavrix::linux_platform::graphics

@@ -48,46 +48,41 @@ bool isOneOf(std::uint32_t value, std::initializer_list<std::uint32_t> values) {
     return false;
 }
 
-// The bitmap header at the start of dib, checked as far as it goes by itself.
-DibHeader readDibHeader(const ByteView& dib) {
-    DibHeader h;
-    h.headerSize = dib.u32le(0);
-    const bool known = h.headerSize == kCoreHeader || isOneOf(h.headerSize, {52, 56, 108, 124, kInfoHeader});
-    if (!known) refuse(dib.format(), "a bitmap header of " + countOfBytes(h.headerSize) + ", which no loader reads");
-    dib.require(0, h.headerSize, "its bitmap header");
-    std::uint32_t planes = 0;
-    std::uint32_t coloursUsed = 0;
-    if (h.headerSize == kCoreHeader) {
-        h.width = dib.u16le(4);
-        h.height = dib.u16le(6);
-        planes = dib.u16le(8);
-        h.bitCount = dib.u16le(10);
-        if (!isOneOf(h.bitCount, {1, 4, 8, 24}))
-            refuse(dib.format(), std::to_string(h.bitCount) + " bits a pixel, which a core bitmap header cannot have");
-    } else {
-        h.width = dib.i32le(4);
-        const std::int64_t height = dib.i32le(8);
-        h.topDown = height < 0;
-        h.height = h.topDown ? -height : height;
-        planes = dib.u16le(12);
-        h.bitCount = dib.u16le(14);
-        h.compression = dib.u32le(16);
-        h.imageSize = dib.u32le(20);
-        coloursUsed = dib.u32le(32);
-        if (!isOneOf(h.bitCount, {1, 4, 8, 16, 24, 32}))
-            refuse(dib.format(), std::to_string(h.bitCount) + " bits a pixel, which no loader reads");
-        const bool fits = h.compression == Rgb || (h.compression == Rle8 && h.bitCount == 8) ||
-                          (h.compression == Rle4 && h.bitCount == 4) ||
-                          (h.compression == BitFields && (h.bitCount == 16 || h.bitCount == 32));
-        if (!fits)
-            refuse(dib.format(), "compression " + std::to_string(h.compression) + " with " +
-                                     std::to_string(h.bitCount) + " bits a pixel, which no loader reads");
-        if (h.topDown && h.compression != Rgb && h.compression != BitFields)
-            refuse(dib.format(), "rows from the top down, which compressed bitmaps cannot have");
-    }
-    if (planes != 1) refuse(dib.format(), std::to_string(planes) + " colour planes where a bitmap has 1");
-    requireWithinLimits(dib.format(), h.width, h.height);
+// The fields of a 12-byte core header.
+void readCoreFields(const ByteView& dib, DibHeader& h, std::uint32_t& planes) {
+    h.width = dib.u16le(4);
+    h.height = dib.u16le(6);
+    planes = dib.u16le(8);
+    h.bitCount = dib.u16le(10);
+    if (!isOneOf(h.bitCount, {1, 4, 8, 24}))
+        refuse(dib.format(), std::to_string(h.bitCount) + " bits a pixel, which a core bitmap header cannot have");
+}
 
+// The fields of an info header, with which the longer headers begin.
+void readInfoFields(const ByteView& dib, DibHeader& h, std::uint32_t& planes, std::uint32_t& coloursUsed) {
+    h.width = dib.i32le(4);
+    const std::int64_t height = dib.i32le(8);
+    h.topDown = height < 0;
+    h.height = h.topDown ? -height : height;
+    planes = dib.u16le(12);
+    h.bitCount = dib.u16le(14);
+    h.compression = dib.u32le(16);
+    h.imageSize = dib.u32le(20);
+    coloursUsed = dib.u32le(32);
+    if (!isOneOf(h.bitCount, {1, 4, 8, 16, 24, 32}))
+        refuse(dib.format(), std::to_string(h.bitCount) + " bits a pixel, which no loader reads");
+    const bool fits = h.compression == Rgb || (h.compression == Rle8 && h.bitCount == 8) ||
+                      (h.compression == Rle4 && h.bitCount == 4) ||
+                      (h.compression == BitFields && (h.bitCount == 16 || h.bitCount == 32));
+    if (!fits)
+        refuse(dib.format(), "compression " + std::to_string(h.compression) + " with " +
+                                 std::to_string(h.bitCount) + " bits a pixel, which no loader reads");
+    if (h.topDown && h.compression != Rgb && h.compression != BitFields)
+        refuse(dib.format(), "rows from the top down, which compressed bitmaps cannot have");
+}
+
+// Where the colour table starts and how long it is, within dib.
+void readColourTable(const ByteView& dib, DibHeader& h, std::uint32_t coloursUsed) {
     // Three colour masks follow an info header of 40 bytes; the longer
     // headers hold them.
     h.colourTable = h.headerSize + (h.compression == BitFields && h.headerSize == kInfoHeader ? 12u : 0u);
@@ -104,7 +99,25 @@ DibHeader readDibHeader(const ByteView& dib) {
     }
     h.colourTableBytes = colours * (h.headerSize == kCoreHeader ? 3 : 4);
     dib.require(h.colourTable, h.colourTableBytes, "its colour table");
+}
 
+// The bitmap header at the start of dib, with every check that needs
+// nothing but the header.
+DibHeader readDibHeader(const ByteView& dib) {
+    DibHeader h;
+    h.headerSize = dib.u32le(0);
+    const bool known = h.headerSize == kCoreHeader || isOneOf(h.headerSize, {52, 56, 108, 124, kInfoHeader});
+    if (!known) refuse(dib.format(), "a bitmap header of " + countOfBytes(h.headerSize) + ", which no loader reads");
+    dib.require(0, h.headerSize, "its bitmap header");
+    std::uint32_t planes = 0;
+    std::uint32_t coloursUsed = 0;
+    if (h.headerSize == kCoreHeader)
+        readCoreFields(dib, h, planes);
+    else
+        readInfoFields(dib, h, planes, coloursUsed);
+    if (planes != 1) refuse(dib.format(), std::to_string(planes) + " colour planes where a bitmap has 1");
+    requireWithinLimits(dib.format(), h.width, h.height);
+    readColourTable(dib, h, coloursUsed);
     if (h.headerSize == kV5Header) {
         const std::uint32_t colourSpace = dib.u32le(56);
         if (colourSpace == kProfileEmbedded || colourSpace == kProfileLinked)

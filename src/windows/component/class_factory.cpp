@@ -1,11 +1,11 @@
 #include "windows/component/class_factory.h"
 
 #include "windows/component/component_identity.h"
+#include "windows/component/component_module.h"
 #include "windows/component/error_info.h"
-#include "windows/component/module.h"
 #include "windows/component/tavrix_object.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 HRESULT STDMETHODCALLTYPE ClassFactory::QueryInterface(REFIID iid, void** object) {
     return enterCom(
@@ -22,13 +22,13 @@ HRESULT STDMETHODCALLTYPE ClassFactory::QueryInterface(REFIID iid, void** object
 }
 
 ULONG STDMETHODCALLTYPE ClassFactory::AddRef() {
-    return windows_platform::tracedCount("IClassFactory::AddRef", ++references_);
+    return tracedCount("IClassFactory::AddRef", ++references_);
 }
 
 ULONG STDMETHODCALLTYPE ClassFactory::Release() {
     const ULONG left = --references_;
     if (left == 0) delete this;
-    return windows_platform::tracedCount("IClassFactory::Release", left);
+    return tracedCount("IClassFactory::Release", left);
 }
 
 HRESULT STDMETHODCALLTYPE ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object) {
@@ -53,4 +53,4 @@ HRESULT STDMETHODCALLTYPE ClassFactory::LockServer(BOOL lock) {
     });
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <memory>
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 // Makes Tavrix objects; its server locks keep the module loaded. A factory
 // itself does not: DllCanUnloadNow counts objects and locks alone, and a
@@ -30,4 +30,4 @@ private:
     std::atomic<ULONG> references_{1};
 };
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -6,15 +6,14 @@
 #include <objsafe.h>
 
 #include "base/runtime_error.h"
+#include "windows/ansi_text.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 namespace {
 
 GUID guidOf(std::string_view registryForm) {
-    std::wstring text = L"{";
-    for (char c : registryForm) text += static_cast<wchar_t>(c);
-    text += L"}";
+    const std::wstring text = L"{" + toWide(registryForm) + L"}";
     GUID guid{};
     if (FAILED(CLSIDFromString(text.c_str(), &guid))) raise(err::InvalidProcedureCall);
     return guid;
@@ -106,4 +105,4 @@ std::string guidText(const GUID& guid) {
     return std::string(text.begin(), text.end());
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

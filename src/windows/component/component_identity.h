@@ -8,7 +8,7 @@
 
 #include "automation/type_library.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 inline constexpr wchar_t kProgId[] = L"KoratelTavrix3.Tavrix";
 
@@ -32,4 +32,4 @@ std::string guidText(const GUID& guid);
 // the system asks controls for, else its IID.
 std::string interfaceText(REFIID iid);
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -8,7 +8,7 @@
 #include "windows/component/enumerator.h"
 #include "windows/component/error_info.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 ConnectionPoint::ConnectionPoint(IConnectionPointContainer& owner, const IID& iid) : owner_(owner), iid_(iid) {}
 
@@ -53,7 +53,7 @@ HRESULT STDMETHODCALLTYPE ConnectionPoint::GetConnectionInterface(IID* iid) {
 HRESULT STDMETHODCALLTYPE ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** container) {
     return enterCom("IConnectionPoint::GetConnectionPointContainer", [&]() -> HRESULT {
         if (!container) return E_POINTER;
-        *container = windows_platform::newReference(&owner_);
+        *container = newReference(&owner_);
         return S_OK;
     });
 }
@@ -113,4 +113,4 @@ HRESULT STDMETHODCALLTYPE ConnectionPoint::EnumConnections(IEnumConnections** ou
     });
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

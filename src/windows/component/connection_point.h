@@ -7,9 +7,7 @@
 
 #include "windows/owned.h"
 
-namespace tavrix::component {
-
-using windows_platform::ComRef;
+namespace tavrix::windows_platform::component {
 
 // A connection point that lives inside its object and counts its references
 // on the object. Each sink is held as the interface the point serves.
@@ -30,7 +28,7 @@ public:
     // The sinks at this moment, so that a sink may disconnect while it is called.
     std::vector<ComRef<IUnknown>> sinks() const;
     const IID& iid() const { return iid_; }
-    // Drops every sink; the object calls it as it goes.
+    // Drops every sink; the object calls it as it is destroyed.
     void disconnectAll() noexcept;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
@@ -55,4 +53,4 @@ private:
     DWORD nextCookie_ = 1;
 };
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -4,14 +4,13 @@
 
 #include <vector>
 
+#include "windows/ansi_text.h"
 #include "windows/component/variant_conversion.h"
 
-namespace tavrix::component {
-
-using windows_platform::OwnedVariant;
+namespace tavrix::windows_platform::component {
 
 std::optional<DispId> DispatchClient::idOfName(std::u16string_view name) {
-    std::wstring text(name.begin(), name.end());
+    std::wstring text = toWide(name);
     LPOLESTR names[] = {text.data()};
     DISPID id = DISPID_UNKNOWN;
     if (FAILED(target_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return std::nullopt;
@@ -41,9 +40,9 @@ DispatchResult DispatchClient::invoke(DispId id, unsigned flags, std::span<Varia
             toVariant(args[i], &param);
         }
     }
-    DISPPARAMS dispParams{windows_platform::variantsOf(params.data()), nullptr, static_cast<UINT>(count), 0};
+    DISPPARAMS dispParams{variantsOf(params.data()), nullptr, static_cast<UINT>(count), 0};
     OwnedVariant result;
-    windows_platform::OwnedExcepInfo excepInfo;
+    OwnedExcepInfo excepInfo;
     UINT argError = 0;
     const HRESULT hr = target_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, static_cast<WORD>(flags), &dispParams,
                                        result.get(), excepInfo.get(), &argError);
@@ -60,4 +59,4 @@ DispatchResult DispatchClient::invoke(DispId id, unsigned flags, std::span<Varia
     return out;
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -6,9 +6,7 @@
 #include "automation/dispatch.h"
 #include "windows/owned.h"
 
-namespace tavrix::component {
-
-using windows_platform::ComRef;
+namespace tavrix::windows_platform::component {
 
 class DispatchClient final : public Dispatch {
 public:
@@ -24,4 +22,4 @@ private:
     ComRef<IDispatch> target_;
 };
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -9,12 +9,10 @@
 
 #include "control/member_table.h"
 #include "windows/component/error_info.h"
-#include "windows/component/ole_picture.h"
 #include "windows/component/variant_conversion.h"
+#include "windows/ole_picture.h"
 
-namespace tavrix::component {
-
-using windows_platform::ComRef;
+namespace tavrix::windows_platform::component {
 
 namespace {
 
@@ -22,7 +20,7 @@ namespace {
 template <ValueType T>
 struct Com;
 template <>
-struct Com<ValueType::Integer> {
+struct Com<ValueType::Int16> {
     using type = short;
     static Variant in(short v) { return Integer{v}; }
     static short out(const Variant& v) { return variantToInteger(v); }
@@ -32,7 +30,7 @@ struct ComLong {
     static Variant in(LONG v) { return Long{v}; }
     static LONG out(const Variant& v) { return variantToLong(v); }
 };
-template <> struct Com<ValueType::Long> : ComLong {};
+template <> struct Com<ValueType::Int32> : ComLong {};
 template <> struct Com<ValueType::Mode> : ComLong {};
 template <> struct Com<ValueType::Emphasis> : ComLong {};
 template <> struct Com<ValueType::HaveTag> : ComLong {};
@@ -49,27 +47,17 @@ struct Com<ValueType::String> {
     static BSTR out(const Variant& v) { return bstrOf(variantToText(v)).detach(); }
 };
 template <>
-struct Com<ValueType::Picture> {
+struct Com<ValueType::PictureObject> {
     using type = IPictureDisp*;
-    static Variant in(IPictureDisp* v) { return ObjectRef::of(fromOlePicture(v)); }
+    static Variant in(IPictureDisp* v) { return ObjectRef::of(pictureOfObject(v)); }
     static IPictureDisp* out(const Variant& v) { return toPictureDisp(variantToPicture(v)).detach(); }
 };
-
-unsigned flagOf(MemberKind kind) {
-    switch (kind) {
-        case MemberKind::Method: return InvokeMethod;
-        case MemberKind::PropertyGet: return InvokePropertyGet;
-        case MemberKind::PropertyPut: return InvokePropertyPut;
-        case MemberKind::PropertyPutRef: return InvokePropertyPutRef;
-    }
-    return 0;
-}
 
 DualInterfaceOwner& ownerOf(DualInterface* self) { return *self->owner; }
 
 HRESULT callMember(DualInterface* self, const Member& m, Variant* argument, Variant* result) {
     // An event handler may drop the caller's last reference while Read runs.
-    const ComRef<IDispatch> keepAlive = ComRef<IDispatch>::share(&ownerOf(self).dispatchFace());
+    const ComRef<IDispatch> keepAlive = ComRef<IDispatch>::share(&ownerOf(self).dispatchInterface());
     std::span<Variant> args(argument, argument ? 1 : 0);
     DispatchResult r = ownerOf(self).members().invoke(m.id, flagOf(m.kind), args);
     if (!r.ok()) return reportError(r.error ? *r.error : RuntimeError(err::InvalidProcedureCall));
@@ -184,23 +172,23 @@ const void* slotEntry() {
 
 // IUnknown's and IDispatch's slots go to the object's IDispatch.
 HRESULT STDMETHODCALLTYPE queryInterface(DualInterface* self, REFIID iid, void** out) {
-    return ownerOf(self).dispatchFace().QueryInterface(iid, out);
+    return ownerOf(self).dispatchInterface().QueryInterface(iid, out);
 }
-ULONG STDMETHODCALLTYPE addRef(DualInterface* self) { return ownerOf(self).dispatchFace().AddRef(); }
-ULONG STDMETHODCALLTYPE release(DualInterface* self) { return ownerOf(self).dispatchFace().Release(); }
+ULONG STDMETHODCALLTYPE addRef(DualInterface* self) { return ownerOf(self).dispatchInterface().AddRef(); }
+ULONG STDMETHODCALLTYPE release(DualInterface* self) { return ownerOf(self).dispatchInterface().Release(); }
 HRESULT STDMETHODCALLTYPE getTypeInfoCount(DualInterface* self, UINT* count) {
-    return ownerOf(self).dispatchFace().GetTypeInfoCount(count);
+    return ownerOf(self).dispatchInterface().GetTypeInfoCount(count);
 }
 HRESULT STDMETHODCALLTYPE getTypeInfo(DualInterface* self, UINT index, LCID lcid, ITypeInfo** info) {
-    return ownerOf(self).dispatchFace().GetTypeInfo(index, lcid, info);
+    return ownerOf(self).dispatchInterface().GetTypeInfo(index, lcid, info);
 }
 HRESULT STDMETHODCALLTYPE getIDsOfNames(DualInterface* self, REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
                                         DISPID* ids) {
-    return ownerOf(self).dispatchFace().GetIDsOfNames(iid, names, count, lcid, ids);
+    return ownerOf(self).dispatchInterface().GetIDsOfNames(iid, names, count, lcid, ids);
 }
 HRESULT STDMETHODCALLTYPE invoke(DualInterface* self, DISPID id, REFIID iid, LCID lcid, WORD flags,
                                  DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) {
-    return ownerOf(self).dispatchFace().Invoke(id, iid, lcid, flags, params, result, excepInfo, argError);
+    return ownerOf(self).dispatchInterface().Invoke(id, iid, lcid, flags, params, result, excepInfo, argError);
 }
 
 constexpr std::size_t kDispatchSlots = 7;
@@ -223,4 +211,4 @@ const MethodTable& theMethodTable() {
 
 DualInterface::DualInterface(DualInterfaceOwner& o) : methodTable(theMethodTable().data()), owner(&o) {}
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

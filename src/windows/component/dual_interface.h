@@ -9,13 +9,13 @@
 
 #include "automation/dispatch.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 // What the slots need of the object that holds the table.
 class DualInterfaceOwner {
 public:
     virtual ~DualInterfaceOwner() = default;
-    virtual IDispatch& dispatchFace() = 0;
+    virtual IDispatch& dispatchInterface() = 0;
     virtual Dispatch& members() = 0;
 };
 
@@ -26,4 +26,4 @@ struct DualInterface {
     DualInterfaceOwner* owner;
 };
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -20,9 +20,7 @@
 #include "windows/owned.h"
 #include "windows/component/site_container.h"
 
-namespace tavrix::component {
-
-using windows_platform::ComRef;
+namespace tavrix::windows_platform::component {
 
 // HIMETRIC (0.01 mm) from twips and back, rounded to the nearest as MulDiv does.
 LONG himetricFromTwips(LONG twips);
@@ -43,7 +41,7 @@ public:
     virtual ~Embedding();
 
     // The interface for iid, or null when it is none of these.
-    void* face(REFIID iid);
+    void* interfaceFor(REFIID iid);
     // Events pass while this is 0.
     const long& eventFreezes() const { return eventFreezes_; }
     // Drops the window, the sinks and the storage, as the object goes.
@@ -159,4 +157,4 @@ private:
     ComRef<IStorage> storage_;
 };
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -16,11 +16,11 @@
 #include <memory>
 #include <vector>
 
+#include "windows/component/component_module.h"
 #include "windows/component/error_info.h"
-#include "windows/component/module.h"
 #include "windows/owned.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 // What the trace calls the methods of an enumerator.
 struct EnumeratorNames {
@@ -40,11 +40,11 @@ struct EnumeratedItem;
 template <>
 struct EnumeratedItem<CONNECTDATA> {
     struct Kept {
-        windows_platform::ComRef<IUnknown> sink;
+        ComRef<IUnknown> sink;
         DWORD cookie;
     };
     static CONNECTDATA handOut(const Kept& kept) {
-        return {windows_platform::newReference(kept.sink.get()), kept.cookie};
+        return {newReference(kept.sink.get()), kept.cookie};
     }
     static constexpr EnumeratorNames kNames{
         "IEnumConnections::QueryInterface", "IEnumConnections::AddRef", "IEnumConnections::Release", "IEnumConnections::Next",
@@ -53,8 +53,8 @@ struct EnumeratedItem<CONNECTDATA> {
 
 template <>
 struct EnumeratedItem<IConnectionPoint*> {
-    using Kept = windows_platform::ComRef<IConnectionPoint>;
-    static IConnectionPoint* handOut(const Kept& kept) { return windows_platform::newReference(kept.get()); }
+    using Kept = ComRef<IConnectionPoint>;
+    static IConnectionPoint* handOut(const Kept& kept) { return newReference(kept.get()); }
     static constexpr EnumeratorNames kNames{
         "IEnumConnectionPoints::QueryInterface", "IEnumConnectionPoints::AddRef", "IEnumConnectionPoints::Release", "IEnumConnectionPoints::Next",
         "IEnumConnectionPoints::Skip", "IEnumConnectionPoints::Reset", "IEnumConnectionPoints::Clone"};
@@ -93,12 +93,12 @@ public:
         });
     }
     ULONG STDMETHODCALLTYPE AddRef() override {
-        return windows_platform::tracedCount(kNames.addRef, ++references_);
+        return tracedCount(kNames.addRef, ++references_);
     }
     ULONG STDMETHODCALLTYPE Release() override {
         const ULONG left = --references_;
         if (left == 0) delete this;
-        return windows_platform::tracedCount(kNames.release, left);
+        return tracedCount(kNames.release, left);
     }
 
     HRESULT STDMETHODCALLTYPE Next(ULONG count, Item* out, ULONG* fetched) override {
@@ -153,4 +153,4 @@ using ConnectionsEnumerator = Enumerator<IEnumConnections, CONNECTDATA, IID_IEnu
 using ConnectionPointsEnumerator = Enumerator<IEnumConnectionPoints, IConnectionPoint*, IID_IEnumConnectionPoints>;
 using VerbEnumerator = Enumerator<IEnumOLEVERB, OLEVERB, IID_IEnumOLEVERB>;
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -4,19 +4,17 @@
 
 #include <string>
 
+#include "windows/ansi_text.h"
 #include "windows/component/component_identity.h"
 #include "windows/owned.h"
 
-namespace tavrix::component {
-
-using windows_platform::Bstr;
-using windows_platform::ComRef;
+namespace tavrix::windows_platform::component {
 
 namespace {
 
 // The standard texts are ASCII.
 Bstr bstrOfText(const std::string& text) {
-    const std::wstring wide(text.begin(), text.end());
+    const std::wstring wide = toWide(text);
     return Bstr::adopt(SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
 }
 
@@ -69,4 +67,4 @@ HRESULT comFailure(const Failure& failure) noexcept {
     return E_UNEXPECTED;
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

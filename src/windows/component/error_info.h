@@ -7,10 +7,7 @@
 #include "base/runtime_error.h"
 #include "windows/boundary.h"
 
-namespace tavrix::component {
-
-using windows_platform::Failure;
-using windows_platform::NoDetail;
+namespace tavrix::windows_platform::component {
 
 // 0x800A0000 plus the error's number, as automation clients decode it.
 HRESULT hresultOf(int errorNumber) noexcept;
@@ -38,7 +35,7 @@ HRESULT comFailure(const Failure& failure) noexcept;
 // "IOleObject::DoVerb"; detail, called only for the trace, what it was asked.
 template <class Body, class Detail = NoDetail>
 HRESULT enterCom(const char* name, Body&& body, const Detail& detail = {}) noexcept {
-    return windows_platform::enter<HRESULT>(name, windows_platform::ResultForm::Hresult, std::forward<Body>(body),
+    return enter<HRESULT>(name, ResultForm::Hresult, std::forward<Body>(body),
                                             &comFailure, detail);
 }
 
@@ -46,8 +43,8 @@ HRESULT enterCom(const char* name, Body&& body, const Detail& detail = {}) noexc
 // DISP_E_EXCEPTION with the error in excepInfo.
 template <class Body, class Detail = NoDetail>
 HRESULT enterInvoke(const char* name, EXCEPINFO* excepInfo, Body&& body, const Detail& detail = {}) noexcept {
-    return windows_platform::enter<HRESULT>(
-        name, windows_platform::ResultForm::Hresult, std::forward<Body>(body),
+    return enter<HRESULT>(
+        name, ResultForm::Hresult, std::forward<Body>(body),
         [excepInfo](const Failure& failure) noexcept {
             if (failure.kind != Failure::Runtime) return comFailure(failure);
             reportError(*failure.error, excepInfo);
@@ -56,4 +53,4 @@ HRESULT enterInvoke(const char* name, EXCEPINFO* excepInfo, Body&& body, const D
         detail);
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

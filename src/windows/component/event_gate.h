@@ -7,7 +7,7 @@
 #include "automation/dispatch.h"
 #include "windows/component/dispatch_client.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 class EventGate final : public Dispatch {
 public:
@@ -24,4 +24,4 @@ private:
     const long& freezes_;
 };
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -6,7 +6,7 @@
 #include "control/design_look.h"
 #include "windows/dib_pixels.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 namespace {
 
@@ -20,9 +20,9 @@ FaceBits faceBits() {
     const PictureRef face = controlFace();
     const std::vector<std::uint8_t> rgba = face->rgbaPixels();
     FaceBits out;
-    out.info = windows_platform::topDownDib(face->widthPixels(), face->heightPixels());
+    out.info = topDownDib(face->widthPixels(), face->heightPixels());
     out.bits.resize(rgba.size());
-    windows_platform::rgbaToBgra(rgba.data(), out.bits.data(), rgba.size(), false);
+    rgbaToBgra(rgba.data(), out.bits.data(), rgba.size(), false);
     return out;
 }
 
@@ -42,4 +42,4 @@ bool paintFace(HDC dc, const RECT& bounds) {
     return lines != 0 && lines != static_cast<int>(GDI_ERROR);
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -3,10 +3,10 @@
 // picture, stretched to the rectangle the caller gives.
 #include <windows.h>
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 // Paints the face into bounds (logical units of dc). False when the device
 // context refuses the picture.
 bool paintFace(HDC dc, const RECT& bounds);
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

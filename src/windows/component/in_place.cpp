@@ -7,19 +7,19 @@
 // its user's form; showing it costs nothing.
 #include <utility>
 
+#include "windows/component/component_module.h"
 #include "windows/component/embedding.h"
 #include "windows/component/error_info.h"
 #include "windows/component/face_painter.h"
-#include "windows/component/module.h"
 #include "windows/window_class.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 namespace {
 
 // Registered once for the process, at the first activation on any thread,
 // and removed as the component is unloaded.
-windows_platform::ProcessWindowClass g_faceClass{L"KoratelTavrix3Face", &Embedding::windowProcedureEntry,
+ProcessWindowClass g_faceClass{L"KoratelTavrix3Face", &Embedding::windowProcedureEntry,
                                                   CS_HREDRAW | CS_VREDRAW};
 
 }  // namespace
@@ -38,9 +38,9 @@ void Embedding::destroyWindow() {
 }
 
 LRESULT CALLBACK Embedding::windowProcedureEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return windows_platform::enterCallback<LRESULT>(
+    return enterCallback<LRESULT>(
         "face window", 0, [&] { return windowProcedure(window, message, wParam, lParam); },
-        [&] { return windows_platform::messageDetail(message); });
+        [&] { return messageDetail(message); });
 }
 
 LRESULT Embedding::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -194,4 +194,4 @@ HRESULT STDMETHODCALLTYPE Embedding::EnableModeless(BOOL) {
     return enterCom("IOleInPlaceActiveObject::EnableModeless", [] { return S_OK; });
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -10,7 +10,7 @@
 #include "windows/component/error_info.h"
 #include "windows/component/tavrix_object.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 namespace {
 
@@ -46,7 +46,7 @@ void Embedding::shutDown() noexcept {
     storage_ = {};
 }
 
-void* Embedding::face(REFIID iid) {
+void* Embedding::interfaceFor(REFIID iid) {
     if (IsEqualIID(iid, IID_IOleObject)) return static_cast<IOleObject*>(this);
     if (IsEqualIID(iid, IID_IOleControl)) return static_cast<IOleControl*>(this);
     if (IsEqualIID(iid, IID_IViewObject) || IsEqualIID(iid, IID_IViewObject2))
@@ -108,7 +108,7 @@ HRESULT STDMETHODCALLTYPE Embedding::SetClientSite(IOleClientSite* site) {
 HRESULT STDMETHODCALLTYPE Embedding::GetClientSite(IOleClientSite** site) {
     return enterCom("IOleObject::GetClientSite", [&]() -> HRESULT {
         if (!site) return E_POINTER;
-        *site = windows_platform::newReference(container_.site());
+        *site = newReference(container_.site());
         return S_OK;
     });
 }
@@ -291,4 +291,4 @@ HRESULT STDMETHODCALLTYPE Embedding::FreezeEvents(BOOL freeze) {
         [&] { return std::to_string(freeze); });
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

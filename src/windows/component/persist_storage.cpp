@@ -6,7 +6,7 @@
 #include "windows/component/embedding.h"
 #include "windows/component/error_info.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 namespace {
 
@@ -86,4 +86,4 @@ HRESULT STDMETHODCALLTYPE Embedding::HandsOffStorage() {
     return enterCom("IPersistStorage::HandsOffStorage", [&] { storage_ = {}; });
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -4,20 +4,21 @@
 
 #include <algorithm>
 
+#include "windows/ansi_text.h"
 #include "windows/component/variant_conversion.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 Variant ComPropertyBag::readProperty(const Text& key, const Variant& defaultValue) {
-    const std::wstring name(key.begin(), key.end());
-    windows_platform::OwnedVariant value;
+    const std::wstring name = toWide(key);
+    OwnedVariant value;
     if (FAILED(bag_.Read(name.c_str(), value.get(), log_))) return defaultValue;
     return fromVariant(*value.get());
 }
 
 void ComPropertyBag::writeProperty(const Text& key, const Variant& value, const Variant&) {
-    const std::wstring name(key.begin(), key.end());
-    windows_platform::OwnedVariant v = variantOf(value);
+    const std::wstring name = toWide(key);
+    OwnedVariant v = variantOf(value);
     if (FAILED(bag_.Write(name.c_str(), v.get()))) raise(err::PathFileAccessError);
 }
 
@@ -42,4 +43,4 @@ std::optional<std::uint64_t> StreamFormSource::bytesLeft() {
     return position.QuadPart < stat.cbSize.QuadPart ? stat.cbSize.QuadPart - position.QuadPart : 0;
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

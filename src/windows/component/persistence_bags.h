@@ -11,7 +11,7 @@
 #include "control/stream_form.h"
 #include "platform/property_bag.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 // The container's IPropertyBag as the core's bag. A key the bag does not
 // have gives the default; a refused write raises 75.
@@ -41,4 +41,4 @@ private:
     HRESULT failure_ = S_OK;
 };
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -9,7 +9,7 @@
 #include "windows/component/error_info.h"
 #include "windows/component/tavrix_object.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 namespace {
 
@@ -72,4 +72,4 @@ HRESULT STDMETHODCALLTYPE Embedding::GetContentExtent(LPSIZEL size) {
     });
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

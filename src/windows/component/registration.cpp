@@ -16,20 +16,16 @@
 
 #include "control/design_look.h"
 #include "windows/component/component_identity.h"
+#include "windows/component/component_module.h"
 #include "windows/component/error_info.h"
-#include "windows/component/module.h"
 #include "windows/component/tavrix_object.h"
 #include "windows/owned.h"
+#include "windows/system_kind.h"
 
-namespace tavrix::component {
-
-using windows_platform::Bstr;
-using windows_platform::ComRef;
-using windows_platform::RegKey;
+namespace tavrix::windows_platform::component {
 
 namespace {
 
-constexpr SYSKIND kSysKind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
 // The key under a library's locale that names the file for this platform.
 constexpr const wchar_t* kPlatformKey = kSysKind == SYS_WIN64 ? L"win64" : L"win32";
 // The view of the other build: the 32-bit one for x64, the 64-bit one for x86.
@@ -321,9 +317,10 @@ HRESULT unregisterComponent(Scope scope) {
     return removal.result();
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component
 
-using namespace tavrix::component;
+using namespace tavrix::windows_platform;
+using namespace tavrix::windows_platform::component;
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
     return enterCom("DllRegisterServer", [] { return registerComponent(Scope::Machine); });

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 enum class Scope { Machine, User };
 
@@ -30,4 +30,4 @@ HRESULT registerComponent(Scope scope);
 // component that is not registered has nothing to remove.
 HRESULT unregisterComponent(Scope scope);
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

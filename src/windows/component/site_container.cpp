@@ -3,14 +3,14 @@
 #include <oleauto.h>
 #include <olectl.h>
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 bool SiteContainer::userMode() {
     if (!site_) return runTimeWithoutAmbients_;
     const ComRef<IDispatch> ambient = site_.query<IDispatch>(IID_IDispatch);
     if (!ambient) return runTimeWithoutAmbients_;
     DISPPARAMS none{nullptr, nullptr, 0, 0};
-    windows_platform::OwnedVariant result;
+    OwnedVariant result;
     const HRESULT hr = ambient->Invoke(DISPID_AMBIENT_USERMODE, IID_NULL, LOCALE_USER_DEFAULT,
                                        DISPATCH_PROPERTYGET, &none, result.get(), nullptr, nullptr);
     bool runTime = runTimeWithoutAmbients_;
@@ -26,4 +26,4 @@ void SiteContainer::propertyChanged(const Text& propertyName) {
         static_cast<IPropertyNotifySink*>(sink.get())->OnChanged(id);
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -9,9 +9,7 @@
 #include "windows/owned.h"
 #include "windows/component/connection_point.h"
 
-namespace tavrix::component {
-
-using windows_platform::ComRef;
+namespace tavrix::windows_platform::component {
 
 class SiteContainer final : public Container {
 public:
@@ -45,4 +43,4 @@ private:
     std::int32_t height_ = 0;
 };
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

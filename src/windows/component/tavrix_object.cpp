@@ -14,7 +14,7 @@
 #include "windows/component/variant_conversion.h"
 #include "windows/windows_platform.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 DWORD miscStatus() {
     return OLEMISC_SETCLIENTSITEFIRST | OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_INSIDEOUT |
@@ -28,7 +28,7 @@ public:
     Platform& platform() override { return windows_.platform(); }
 
 private:
-    windows_platform::WindowsPlatform windows_;
+    WindowsPlatform windows_;
 };
 
 // "Artist (get)" for the trace of Invoke.
@@ -119,41 +119,41 @@ HRESULT STDMETHODCALLTYPE TavrixObject::QueryInterface(REFIID iid, void** object
         [&]() -> HRESULT {
             if (!object) return E_POINTER;
             *object = nullptr;
-            void* face = nullptr;
+            void* answered = nullptr;
             if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch))
-                face = static_cast<IDispatch*>(this);
+                answered = static_cast<IDispatch*>(this);
             else if (IsEqualIID(iid, identity().dualInterface))
-                face = &dual_;
+                answered = &dual_;
             else if (IsEqualIID(iid, IID_IConnectionPointContainer))
-                face = static_cast<IConnectionPointContainer*>(this);
+                answered = static_cast<IConnectionPointContainer*>(this);
             else if (IsEqualIID(iid, IID_IProvideClassInfo) || IsEqualIID(iid, IID_IProvideClassInfo2))
-                face = static_cast<IProvideClassInfo2*>(this);
+                answered = static_cast<IProvideClassInfo2*>(this);
             else if (IsEqualIID(iid, IID_ISupportErrorInfo))
-                face = static_cast<ISupportErrorInfo*>(this);
+                answered = static_cast<ISupportErrorInfo*>(this);
             else if (IsEqualIID(iid, IID_IPersistPropertyBag))
-                face = static_cast<IPersistPropertyBag*>(this);
+                answered = static_cast<IPersistPropertyBag*>(this);
             // IPersistStreamInit begins as IPersistStream does, which begins as IPersist.
             else if (IsEqualIID(iid, IID_IPersistStreamInit) || IsEqualIID(iid, IID_IPersistStream) ||
                      IsEqualIID(iid, IID_IPersist))
-                face = static_cast<IPersistStreamInit*>(this);
+                answered = static_cast<IPersistStreamInit*>(this);
             else
-                face = embedding_.face(iid);
-            if (!face) return E_NOINTERFACE;
+                answered = embedding_.interfaceFor(iid);
+            if (!answered) return E_NOINTERFACE;
             AddRef();
-            *object = face;
+            *object = answered;
             return S_OK;
         },
         [&] { return interfaceText(iid); });
 }
 
 ULONG STDMETHODCALLTYPE TavrixObject::AddRef() {
-    return windows_platform::tracedCount("IUnknown::AddRef", ++references_);
+    return tracedCount("IUnknown::AddRef", ++references_);
 }
 
 ULONG STDMETHODCALLTYPE TavrixObject::Release() {
     const ULONG left = --references_;
     if (left == 0) delete this;
-    return windows_platform::tracedCount("IUnknown::Release", left);
+    return tracedCount("IUnknown::Release", left);
 }
 
 // --- IDispatch -------------------------------------------------------------
@@ -276,9 +276,9 @@ HRESULT STDMETHODCALLTYPE TavrixObject::FindConnectionPoint(REFIID iid, IConnect
             if (!point) return E_POINTER;
             *point = nullptr;
             if (IsEqualIID(iid, events_.iid()))
-                *point = windows_platform::newReference<IConnectionPoint>(&events_);
+                *point = newReference<IConnectionPoint>(&events_);
             else if (IsEqualIID(iid, notifySinks_.iid()))
-                *point = windows_platform::newReference<IConnectionPoint>(&notifySinks_);
+                *point = newReference<IConnectionPoint>(&notifySinks_);
             else
                 return CONNECT_E_NOCONNECTION;
             return S_OK;
@@ -416,4 +416,4 @@ HRESULT STDMETHODCALLTYPE TavrixObject::GetSizeMax(ULARGE_INTEGER* size) {
     });
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

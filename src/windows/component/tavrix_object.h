@@ -16,19 +16,17 @@
 
 #include "automation/tavrix_dispatch.h"
 #include "control/tavrix.h"
-#include "windows/owned.h"
+#include "windows/component/component_module.h"
 #include "windows/component/connection_point.h"
 #include "windows/component/dispatch_client.h"
 #include "windows/component/dual_interface.h"
 #include "windows/component/embedding.h"
 #include "windows/component/event_gate.h"
-#include "windows/component/module.h"
 #include "windows/component/persistence_bags.h"
 #include "windows/component/site_container.h"
+#include "windows/owned.h"
 
-namespace tavrix::component {
-
-using windows_platform::ComRef;
+namespace tavrix::windows_platform::component {
 
 // What an object's control runs on, owned by the object: the Windows
 // platform, or the platform of a test.
@@ -92,7 +90,7 @@ private:
     TavrixObject(const TavrixObject&) = delete;
     TavrixObject& operator=(const TavrixObject&) = delete;
 
-    IDispatch& dispatchFace() override { return *this; }
+    IDispatch& dispatchInterface() override { return *this; }
     Dispatch& members() override { return dispatch_; }
     StreamForm savedForm();
     // ReadProperties from bag, and the control no longer changed.
@@ -118,4 +116,4 @@ private:
 // The OLEMISC flags the class is registered with and reports.
 DWORD miscStatus();
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -5,12 +5,9 @@
 #include <limits>
 #include <utility>
 
-#include "windows/component/ole_picture.h"
+#include "windows/ole_picture.h"
 
-namespace tavrix::component {
-
-using windows_platform::Bstr;
-using windows_platform::OwnedVariant;
+namespace tavrix::windows_platform::component {
 
 namespace {
 
@@ -30,20 +27,11 @@ Variant asDouble(const VARIANT& v) {
 
 Variant objectOf(IUnknown* object) {
     if (!object) return ObjectRef::nothing();
-    if (PictureRef picture = fromOlePicture(object)) return ObjectRef::of(std::move(picture));
+    if (PictureRef picture = pictureOfObject(object)) return ObjectRef::of(std::move(picture));
     return ObjectRef::other();
 }
 
 }  // namespace
-
-Text textOf(BSTR b) { return b ? Text(reinterpret_cast<const char16_t*>(b), SysStringLen(b)) : Text(); }
-
-Bstr bstrOf(const Text& text) {
-    Bstr b = Bstr::adopt(
-        SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size())));
-    if (!b.get()) raise(err::OutOfMemory);
-    return b;
-}
 
 void replaceString(BSTR& callers, Bstr fresh) noexcept {
     const Bstr old = Bstr::adopt(std::exchange(callers, fresh.detach()));
@@ -93,32 +81,6 @@ Variant fromVariant(const VARIANT& v) {
     }
 }
 
-OwnedVariant variantOf(const Variant& value) {
-    OwnedVariant made;
-    VARIANT* out = made.get();
-    const Variant& v = dereferenced(value);
-    if (std::holds_alternative<Integer>(v)) {
-        out->vt = VT_I2;
-        out->iVal = std::get<Integer>(v);
-    } else if (std::holds_alternative<Long>(v)) {
-        out->vt = VT_I4;
-        out->lVal = std::get<Long>(v);
-    } else if (std::holds_alternative<double>(v)) {
-        out->vt = VT_R8;
-        out->dblVal = std::get<double>(v);
-    } else if (std::holds_alternative<VariantBool>(v)) {
-        out->vt = VT_BOOL;
-        out->boolVal = std::get<VariantBool>(v).value;
-    } else if (std::holds_alternative<Text>(v)) {
-        out->bstrVal = bstrOf(std::get<Text>(v)).detach();
-        out->vt = VT_BSTR;
-    } else if (std::holds_alternative<ObjectRef>(v)) {
-        out->pdispVal = toPictureDisp(std::get<ObjectRef>(v).picture).detach();
-        out->vt = VT_DISPATCH;
-    }
-    return made;
-}
-
 void toVariant(const Variant& value, VARIANT* out) {
     OwnedVariant made = variantOf(value);
     VariantClear(out);
@@ -161,4 +123,4 @@ void CallArguments::writeBack() {
     }
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "base/variant.h"
+#include "windows/ole_variants.h"
 #include "windows/owned.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 // The value a VARIANT holds (the target's value for a by-reference one):
 // empty, the integer types, the floating types, dates and currency as
@@ -18,19 +19,14 @@ namespace tavrix::component {
 // other type raises 13.
 Variant fromVariant(const VARIANT& v);
 
-// A VARIANT of its own for the value.
-windows_platform::OwnedVariant variantOf(const Variant& value);
-// The same into out, which must be initialised: the new value is made
+// The value as a VARIANT of its own is variantOf (windows/ole_variants.h);
+// this is the same into out, which must be initialised: the new value is made
 // before the old one is cleared, so that a failure leaves out as it was.
 void toVariant(const Variant& value, VARIANT* out);
 
-// Automation strings: a null BSTR is the empty string; bstrOf raises 7
-// when there is no memory for it.
-Text textOf(BSTR b);
-windows_platform::Bstr bstrOf(const Text& text);
 // A caller's string replaced by fresh, which is made already: the old one
 // is freed only once the new one is there.
-void replaceString(BSTR& callers, windows_platform::Bstr fresh) noexcept;
+void replaceString(BSTR& callers, Bstr fresh) noexcept;
 
 // The arguments of one call in declared order (DISPPARAMS holds them last
 // first). A by-reference argument is handed on as a reference to a variable
@@ -50,4 +46,4 @@ private:
     std::vector<VARIANTARG*> callers_;  // per argument: the caller's by-reference VARIANT, or null
 };
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -5,7 +5,7 @@
 #include "windows/component/error_info.h"
 #include "windows/component/face_painter.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 void Embedding::viewChanged() {
     if (viewSink_ && (viewAspects_ & DVASPECT_CONTENT)) viewSink_->OnViewChange(DVASPECT_CONTENT, -1);
@@ -58,7 +58,7 @@ HRESULT STDMETHODCALLTYPE Embedding::GetAdvise(DWORD* aspects, DWORD* flags, IAd
     return enterCom("IViewObject::GetAdvise", [&] {
         if (aspects) *aspects = viewAspects_;
         if (flags) *flags = viewFlags_;
-        if (sink) *sink = windows_platform::newReference(viewSink_.get());
+        if (sink) *sink = newReference(viewSink_.get());
     });
 }
 
@@ -72,4 +72,4 @@ HRESULT STDMETHODCALLTYPE Embedding::GetExtent(DWORD aspect, LONG, DVTARGETDEVIC
     });
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -21,7 +21,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "tavrix_typelib_writer: no full path for %ls\n", argv[1]);
         return 1;
     }
-    const HRESULT hr = tavrix::windows::writeTavrixTypeLibrary(path.data());
+    const HRESULT hr = tavrix::windows_platform::typelib::writeTavrixTypeLibrary(path.data());
     if (FAILED(hr)) {
         std::fprintf(stderr, "tavrix_typelib_writer: writing %ls failed with 0x%08lx\n", path.data(),
                      static_cast<unsigned long>(hr));

@@ -14,19 +14,16 @@
 
 #include "automation/type_library.h"
 #include "windows/owned.h"
+#include "windows/system_kind.h"
 
-namespace tavrix::windows {
+namespace tavrix::windows_platform::typelib {
 
 namespace {
 
 using namespace tavrix::typelib;
 using windows_platform::ComRef;
 
-#ifdef _WIN64
-constexpr SYSKIND kSysKind = SYS_WIN64;
-#else
-constexpr SYSKIND kSysKind = SYS_WIN32;
-#endif
+using windows_platform::kSysKind;
 
 // The first failed call of the system's writer, carried to the one place
 // that hands it back as an HRESULT.
@@ -212,11 +209,11 @@ private:
         TYPEDESC desc{};
         switch (type) {
             case ValueType::None: desc.vt = VT_VOID; break;
-            case ValueType::Integer: desc.vt = VT_I2; break;
-            case ValueType::Long: desc.vt = VT_I4; break;
+            case ValueType::Int16: desc.vt = VT_I2; break;
+            case ValueType::Int32: desc.vt = VT_I4; break;
             case ValueType::Boolean: desc.vt = VT_BOOL; break;
             case ValueType::String: desc.vt = VT_BSTR; break;
-            case ValueType::Picture:
+            case ValueType::PictureObject:
                 desc.vt = VT_USERDEFINED;
                 check(out.AddRefTypeInfo(picture_.get(), &desc.hreftype));
                 return pointerTo(desc, store);
@@ -324,4 +321,4 @@ HRESULT writeTavrixTypeLibrary(const wchar_t* path) {
     }
 }
 
-}  // namespace tavrix::windows
+}  // namespace tavrix::windows_platform::typelib

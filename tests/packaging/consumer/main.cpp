@@ -2,9 +2,8 @@
 // one control and prints its song and artist.
 #include <iostream>
 
-// The installed headers, under include/tavrix.
-#include "control/tavrix.h"
-#include "linux/linux_platform.h"
+#include <tavrix/linux_platform.h>
+#include <tavrix/tavrix.h>
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -15,6 +15,7 @@
 #include "base/rgba_picture.h"
 #include "control/tavrix.h"
 #include "platform/platform.h"
+#include "support/fake_pictures.h"
 #include "support/fake_platform.h"
 #include "windows/win32_file_access.h"
 #include "windows/win32_host_ui.h"
@@ -25,18 +26,8 @@ namespace {
 
 const std::wstring kCaption = L"About Tavrix 3.0 beta 2";
 
-class EmptyPictureLoader final : public PictureLoader {
-public:
-    PictureRef loadPicture(const Text& path) override {
-        if (path.empty()) return makeEmptyPicture();
-        raise(err::InvalidPicture);
-    }
-};
-
-class NoComponents final : public ComponentRegistry {
-public:
-    std::unique_ptr<AutomationObject> createObject(const Text&) override { raise(err::CannotCreateObject); }
-};
+using test::EmptyPictureLoader;
+using test::NoComponents;
 
 // The Windows platform, with a URL opener that records instead of starting
 // a browser.

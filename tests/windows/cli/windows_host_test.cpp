@@ -12,7 +12,7 @@
 #include "cli/windows_host.h"
 #include "fixtures/tag_builder.h"
 #include "scratch_folder.h"
-#include "windows/host/console_process.h"
+#include "windows/console_process.h"
 
 namespace tavrix::test {
 namespace {

@@ -13,18 +13,35 @@ std::wstring componentPath() {
     return path.substr(0, path.find_last_of(L'\\') + 1) + L"KoratelTavrix3.ocx";
 }
 
+DWORD runProgram(std::wstring commandLine, const std::wstring& folder) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+        return 0xFFFFFFFF;
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = 0xFFFFFFFE;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+ComponentModule loadComponentModule() {
+    ComponentModule loaded;
+    loaded.handle = LoadLibraryW(componentPath().c_str());
+    const auto exported = [&](const char* name) {
+        return loaded.handle ? reinterpret_cast<void*>(GetProcAddress(loaded.handle, name)) : nullptr;
+    };
+    loaded.getClassObject = reinterpret_cast<ComponentModule::GetClassObjectFn>(exported("DllGetClassObject"));
+    loaded.canUnloadNow = reinterpret_cast<ComponentModule::CanUnloadNowFn>(exported("DllCanUnloadNow"));
+    loaded.install = reinterpret_cast<ComponentModule::InstallFn>(exported("DllInstall"));
+    return loaded;
+}
+
 ComponentModule& componentModule() {
-    static ComponentModule m = [] {
-        ComponentModule loaded;
-        loaded.handle = LoadLibraryW(componentPath().c_str());
-        const auto exported = [&](const char* name) {
-            return loaded.handle ? reinterpret_cast<void*>(GetProcAddress(loaded.handle, name)) : nullptr;
-        };
-        loaded.getClassObject = reinterpret_cast<ComponentModule::GetClassObjectFn>(exported("DllGetClassObject"));
-        loaded.canUnloadNow = reinterpret_cast<ComponentModule::CanUnloadNowFn>(exported("DllCanUnloadNow"));
-        loaded.install = reinterpret_cast<ComponentModule::InstallFn>(exported("DllInstall"));
-        return loaded;
-    }();
+    static ComponentModule m = loadComponentModule();
     return m;
 }
 
@@ -33,6 +50,12 @@ ComRef<IClassFactory> classFactory() {
     if (componentModule().getClassObject)
         componentModule().getClassObject(component::identity().clsid, IID_IClassFactory, f.putVoid());
     return f;
+}
+
+ComRef<IUnknown> newControlAs(REFIID iid) {
+    ComRef<IUnknown> object;
+    if (const ComRef<IClassFactory> f = classFactory()) f->CreateInstance(nullptr, iid, object.putVoid());
+    return object;
 }
 
 ComRef<IDispatch> newControl() {

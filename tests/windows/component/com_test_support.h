@@ -12,12 +12,20 @@
 
 #include "windows/owned.h"
 
+namespace tavrix::windows_platform::component {}
+
 namespace tavrix::test {
 
 using windows_platform::ComRef;
+// The component's names, as its tests spell them.
+namespace component = windows_platform::component;
 
 // The component file beside the running program.
 std::wstring componentPath();
+
+// Runs a command line in folder (the test's own when empty) and returns its
+// exit code; 0xFFFFFFFF when it does not start.
+DWORD runProgram(std::wstring commandLine, const std::wstring& folder = {});
 
 // The component file, loaded once for the whole program, and its exports.
 struct ComponentModule {
@@ -29,10 +37,14 @@ struct ComponentModule {
     CanUnloadNowFn canUnloadNow = nullptr;
     InstallFn install = nullptr;
 };
+// A load of its own, which the caller frees (for the tests of unloading).
+ComponentModule loadComponentModule();
 ComponentModule& componentModule();
 // The class factory of the control, and a new control from it.
 ComRef<IClassFactory> classFactory();
 ComRef<IDispatch> newControl();
+// A new control asked for by another of its interfaces, as a container asks.
+ComRef<IUnknown> newControlAs(REFIID iid);
 
 // A VARIANT that clears itself.
 struct Var {
@@ -114,6 +126,35 @@ protected:
         return true;
     }
     std::atomic<ULONG> references_{1};
+};
+
+// A container's client site whose ambient properties (its IDispatch) answer
+// UserMode. More are the further site interfaces of a site that has them: the
+// class made from it implements those and answers for all in QueryInterface.
+template <class... More>
+class AmbientClientSite : public TestObject<IOleClientSite, More..., IDispatch> {
+public:
+    bool userMode = true;
+    // IOleClientSite
+    HRESULT STDMETHODCALLTYPE SaveObject() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer**) override { return E_NOINTERFACE; }
+    HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
+    // IDispatch: the ambient properties
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
+        *n = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return DISP_E_UNKNOWNNAME;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                                     UINT*) override {
+        return answerUserMode(id, result, userMode);
+    }
 };
 
 }  // namespace tavrix::test

@@ -31,7 +31,7 @@
 #include "scratch_folder.h"
 #include "windows/component/class_factory.h"
 #include "windows/component/component_identity.h"
-#include "windows/component/module.h"
+#include "windows/component/component_module.h"
 #include "windows/component/tavrix_object.h"
 #include "windows/com_component_registry.h"
 #include "windows/ole_picture_loader.h"
@@ -266,10 +266,10 @@ void* junk() { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(0xDEAD
 
 VARTYPE vtOf(ValueType type) {
     switch (type) {
-        case ValueType::Integer: return VT_I2;
+        case ValueType::Int16: return VT_I2;
         case ValueType::Boolean: return VT_BOOL;
         case ValueType::String: return VT_BSTR;
-        case ValueType::Picture: return VT_DISPATCH;
+        case ValueType::PictureObject: return VT_DISPATCH;
         case ValueType::None: return VT_EMPTY;
         default: return VT_I4;
     }
@@ -329,7 +329,7 @@ struct MemberCall {
     VARIANT argument(const Parameter& p) {
         VARIANT v;
         VariantInit(&v);
-        if (p.byRef && p.type == ValueType::Integer) {
+        if (p.byRef && p.type == ValueType::Int16) {
             v.vt = VT_BYREF | VT_I2;
             v.piVal = &frame;
         } else if (p.byRef) {
@@ -350,16 +350,16 @@ struct MemberCall {
     }
     bool resultIsEmpty(ValueType type) const {
         switch (type) {
-            case ValueType::Integer: return result.integer == 0;
+            case ValueType::Int16: return result.integer == 0;
             case ValueType::Boolean: return result.boolean == 0;
             case ValueType::String: return result.bstr == nullptr;
-            case ValueType::Picture: return result.picture == nullptr;
+            case ValueType::PictureObject: return result.picture == nullptr;
             default: return result.number == 0;
         }
     }
     void freeResult(ValueType type) {
         if (type == ValueType::String) SysFreeString(result.bstr);
-        if (type == ValueType::Picture && result.picture) result.picture->Release();
+        if (type == ValueType::PictureObject && result.picture) result.picture->Release();
         result.raw = nullptr;
     }
 };

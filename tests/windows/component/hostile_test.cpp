@@ -48,22 +48,6 @@ std::size_t peakWorkingSet() {
     return counters.PeakWorkingSetSize;
 }
 
-using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-
-// A new control from the component file beside the program, created through
-// its class factory as a container creates it.
-ComRef<IDispatch> newControl() {
-    static const HMODULE module = LoadLibraryW(componentPath().c_str());
-    static const auto getClassObject = module ? reinterpret_cast<GetClassObjectFn>(
-                                                    reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")))
-                                              : nullptr;
-    ComRef<IClassFactory> factory;
-    ComRef<IDispatch> object;
-    if (getClassObject && SUCCEEDED(getClassObject(component::identity().clsid, IID_IClassFactory, factory.putVoid())))
-        factory->CreateInstance(nullptr, IID_IDispatch, object.putVoid());
-    return object;
-}
-
 ComRef<IStream> memoryStream(const Bytes& bytes) {
     ComRef<IStream> stream;
     CreateStreamOnHGlobal(nullptr, TRUE, stream.put());

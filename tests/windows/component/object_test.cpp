@@ -36,33 +36,14 @@ ComRef<IClassFactory> factory() { return classFactory(); }
 ComRef<IDispatch> newObject() { return newControl(); }
 
 // A client site whose ambient properties answer UserMode.
-class Site final : public TestObject<IOleClientSite, IDispatch> {
+class Site final : public AmbientClientSite<> {
 public:
-    bool userMode = true;
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
         *object = nullptr;
         if (answer<IOleClientSite>(iid, IID_IUnknown, object) || answer<IOleClientSite>(iid, IID_IOleClientSite, object) ||
             answer<IDispatch>(iid, IID_IDispatch, object))
             return S_OK;
         return E_NOINTERFACE;
-    }
-    HRESULT STDMETHODCALLTYPE SaveObject() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer**) override { return E_NOINTERFACE; }
-    HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
-        *n = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return DISP_E_UNKNOWNNAME;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
-                                     UINT*) override {
-        return answerUserMode(id, result, userMode);
     }
 };
 
@@ -224,10 +205,10 @@ TEST_F(ComponentObject, EveryMemberIsFoundByNameAndInvokedByDispatchId) {
     const auto vtOf = [](ValueType type) -> VARTYPE {
         switch (type) {
             case ValueType::None: return VT_EMPTY;
-            case ValueType::Integer: return VT_I2;
+            case ValueType::Int16: return VT_I2;
             case ValueType::Boolean: return VT_BOOL;
             case ValueType::String: return VT_BSTR;
-            case ValueType::Picture: return VT_DISPATCH;
+            case ValueType::PictureObject: return VT_DISPATCH;
             default: return VT_I4;  // 32-bit numbers and the enumerations
         }
     };
@@ -254,7 +235,7 @@ TEST_F(ComponentObject, EveryMemberIsFoundByNameAndInvokedByDispatchId) {
             } else if (p.type == ValueType::Boolean) {
                 v.vt = VT_BOOL;
                 v.boolVal = VARIANT_TRUE;
-            } else if (p.type == ValueType::Picture) {
+            } else if (p.type == ValueType::PictureObject) {
                 v.vt = VT_DISPATCH;
                 v.pdispVal = nullptr;
             } else {

@@ -33,7 +33,7 @@ int main() {
     CoInitialize(nullptr);
     int failures = 0;
     IDispatch* control = nullptr;
-    HRESULT hr = CoCreateInstance(tavrix::component::identity().clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+    HRESULT hr = CoCreateInstance(tavrix::windows_platform::component::identity().clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                                   reinterpret_cast<void**>(&control));
     if (FAILED(hr)) {
         std::printf("CoCreateInstance by CLSID failed: 0x%08lx\n", static_cast<unsigned long>(hr));
@@ -45,7 +45,7 @@ int main() {
     // The activation context may answer with a CLSID of its own for the
     // program identifier; creating by it is what counts.
     CLSID byName{};
-    hr = CLSIDFromProgID(tavrix::component::kProgId, &byName);
+    hr = CLSIDFromProgID(tavrix::windows_platform::component::kProgId, &byName);
     if (SUCCEEDED(hr))
         hr = CoCreateInstance(byName, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&control));
     if (FAILED(hr)) {

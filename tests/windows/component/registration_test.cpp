@@ -23,25 +23,9 @@ const component::Identity& ids() { return component::identity(); }
 
 std::wstring folderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
 
-// Runs a command line and returns its exit code.
-DWORD run(std::wstring commandLine, const std::wstring& folder = {}) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &process))
-        return 0xFFFFFFFF;
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD code = 0xFFFFFFFE;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
-}
-
 DWORD regsvr32(const std::wstring& switches, const std::wstring& component = componentPath(),
                const wchar_t* program = L"regsvr32.exe") {
-    return run(std::wstring(program) + L" /s " + switches + L" \"" + component + L"\"");
+    return runProgram(std::wstring(program) + L" /s " + switches + L" \"" + component + L"\"");
 }
 
 // The x64 build's regsvr32, as a 32-bit program reaches it past the
@@ -258,7 +242,7 @@ TEST_F(Registration, AProgramWithAnApplicationManifestCreatesItUnregistered) {
     CLSID byName{};
     ASSERT_NE(CLSIDFromProgID(component::kProgId, &byName), S_OK) << "the component must not be registered here";
     const std::wstring folder = folderOf(componentPath());
-    EXPECT_EQ(run(L"\"" + folder + L"\\tavrix_component_regfree_client.exe\"", folder), 0u);
+    EXPECT_EQ(runProgram(L"\"" + folder + L"\\tavrix_component_regfree_client.exe\"", folder), 0u);
 }
 
 TEST_F(Registration, RemovingAComponentThatIsNotRegisteredSucceedsAndRemovesNothing) {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "com_test_support.h"
-#include "container.h"
 #include "fixtures/tag_builder.h"
+#include "form_site.h"
 #include "scratch_folder.h"
 #include "windows/component/component_identity.h"
 
@@ -33,18 +33,8 @@ constexpr LONG kExtentHimetric = 1005;
 
 const component::Identity& ids() { return component::identity(); }
 
-using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-
-ComRef<IUnknown> newControl() {
-    static const HMODULE module = LoadLibraryW(componentPath().c_str());
-    const auto getClassObject =
-        reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
-    ComRef<IClassFactory> factory;
-    ComRef<IUnknown> object;
-    if (getClassObject && SUCCEEDED(getClassObject(ids().clsid, IID_IClassFactory, factory.putVoid())))
-        factory->CreateInstance(nullptr, IID_IUnknown, object.putVoid());
-    return object;
-}
+// A new control as a container creates it, by IUnknown.
+ComRef<IUnknown> newControl() { return newControlAs(IID_IUnknown); }
 
 template <class I>
 ComRef<I> as(const ComRef<IUnknown>& object, REFIID iid) {
@@ -486,19 +476,7 @@ TEST_F(Embedding, TheSystemsControlHostWindowShowsTheFaceAndKeepsTheSize) {
 }
 
 DWORD regsvr32(const std::wstring& switches) {
-    std::wstring commandLine = L"regsvr32.exe /s " + switches + L" \"" + componentPath() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return 0xFFFFFFFF;
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD code = 0xFFFFFFFE;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
+    return runProgram(L"regsvr32.exe /s " + switches + L" \"" + componentPath() + L"\"");
 }
 
 TEST_F(Embedding, TheSystemsControlHostCreatesTheRegisteredControlByName) {

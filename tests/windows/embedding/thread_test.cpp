@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "com_test_support.h"
-#include "container.h"
 #include "fixtures/tag_builder.h"
+#include "form_site.h"
 #include "scratch_folder.h"
 #include "windows/component/component_identity.h"
 #include "windows/owned.h"
@@ -30,8 +30,7 @@ constexpr int kThreads = 4;
 constexpr int kRounds = 12;
 constexpr wchar_t kAboutCaption[] = L"About Tavrix 3.0 beta 2";
 
-using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-using CanUnloadNowFn = HRESULT(STDAPICALLTYPE*)();
+using GetClassObjectFn = ComponentModule::GetClassObjectFn;
 
 // The About box of this thread, closed as a user closes it, once it shows.
 thread_local bool t_aboutBoxSeen = false;
@@ -107,12 +106,11 @@ TEST(Threads, ControlsOnFourApartmentThreadsAtOnceLeaveTheModuleFreeToUnload) {
         files.push_back(path);
     }
 
-    const HMODULE module = LoadLibraryW(componentPath().c_str());
+    const ComponentModule loaded = loadComponentModule();
+    const HMODULE module = loaded.handle;
     ASSERT_TRUE(module);
-    const auto getClassObject =
-        reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
-    const auto canUnloadNow =
-        reinterpret_cast<CanUnloadNowFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
+    const auto getClassObject = loaded.getClassObject;
+    const auto canUnloadNow = loaded.canUnloadNow;
     ASSERT_TRUE(getClassObject && canUnloadNow);
 
     std::atomic<int> ready{0};

@@ -225,12 +225,12 @@ UINT firstOwnFunction(ITypeInfo* info, std::size_t own) {
 std::string expectedType(ValueType type) {
     switch (type) {
         case ValueType::None: return "void";
-        case ValueType::Integer: return "short";
-        case ValueType::Long: return "long";
+        case ValueType::Int16: return "short";
+        case ValueType::Int32: return "long";
         case ValueType::Boolean: return "VARIANT_BOOL";
         case ValueType::String: return "BSTR";
         // IPictureDisp, of the standard automation library.
-        case ValueType::Picture: return "{7BF80981-BF32-101A-8BBB-00AA00300CAB}*";
+        case ValueType::PictureObject: return "{7BF80981-BF32-101A-8BBB-00AA00300CAB}*";
         case ValueType::Mode: return "propMode";
         case ValueType::Emphasis: return "propEmphasis";
         case ValueType::HaveTag: return "propHaveTag";
@@ -613,7 +613,7 @@ TEST(TypeLibraryFile, AgreesWithThePrintedIdl) {
 TEST(TypeLibraryWriter, ReportsAFileItCannotWrite) {
     test::ScratchFolder scratch;
     const std::wstring missing = (scratch.path() / L"no such folder" / L"KoratelTavrix3.tlb").wstring();
-    EXPECT_TRUE(FAILED(windows::writeTavrixTypeLibrary(missing.c_str())));
+    EXPECT_TRUE(FAILED(windows_platform::typelib::writeTavrixTypeLibrary(missing.c_str())));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "windows/owned.h"
 
-namespace tavrix::component {
+namespace tavrix::windows_platform::component {
 
 HMODULE moduleHandle() noexcept;
 // The full path of the component file, as registration and LoadTypeLibEx want it.
@@ -34,6 +34,6 @@ public:
 // thread and shared by every object (the system's type libraries may be used
 // from any apartment). A failure to load it is not kept: the next call tries
 // again.
-HRESULT typeLibrary(windows_platform::ComRef<ITypeLib>& library) noexcept;
+HRESULT typeLibrary(ComRef<ITypeLib>& library) noexcept;
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component

@@ -1,4 +1,4 @@
-#include "frames/frame_accessors.h"
+#include "state/frame_list.h"
 
 #include "base/runtime_error.h"
 

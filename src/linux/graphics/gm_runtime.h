@@ -6,9 +6,9 @@
 
 #include "pictures/decode_limits.h"
 
-namespace tavrix::linux_platform {
+namespace tavrix::linux_platform::graphics {
 
 // Starts GraphicsMagick and sets the limits; safe to call from any thread.
 void ensureGraphicsMagick();
 
-}  // namespace tavrix::linux_platform
+}  // namespace tavrix::linux_platform::graphics

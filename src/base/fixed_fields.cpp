@@ -1,4 +1,4 @@
-#include "convert/fixed_fields.h"
+#include "base/fixed_fields.h"
 
 namespace tavrix {
 

@@ -1,4 +1,4 @@
-#include "write/genre_index.h"
+#include "genres/genre_index.h"
 
 namespace tavrix {
 

@@ -1,4 +1,4 @@
-#include "windows/host/wic_png.h"
+#include "windows/wic_png.h"
 
 #include <windows.h>
 #include <wincodec.h>

@@ -1,4 +1,4 @@
-#include "state/genre_table.h"
+#include "genres/genre_table.h"
 
 #include "base/runtime_error.h"
 

@@ -1,4 +1,4 @@
-#include "frames/decode_tcon.h"
+#include "genres/decode_tcon.h"
 
 #include <string>
 

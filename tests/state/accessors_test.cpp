@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frames/frame_accessors.h"
+#include "state/frame_list.h"
 #include "support/test_files.h"
 
 namespace tavrix {

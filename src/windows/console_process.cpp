@@ -1,4 +1,4 @@
-#include "windows/host/console_process.h"
+#include "windows/console_process.h"
 
 #include <windows.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "container.h"
+#include "form_site.h"
 
 namespace tavrix::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "base/text.h"
-#include "state/genre_table.h"
+#include "genres/genre_table.h"
 
 namespace tavrix {
 

@@ -1,6 +1,6 @@
 // The component's entry points for class creation and unloading, and the
 // state the module keeps for the whole process.
-#include "windows/component/module.h"
+#include "windows/component/component_module.h"
 
 #include <oleauto.h>
 
@@ -12,9 +12,7 @@
 #include "windows/component/error_info.h"
 #include "windows/window_class.h"
 
-namespace tavrix::component {
-
-using windows_platform::ComRef;
+namespace tavrix::windows_platform::component {
 
 namespace {
 
@@ -37,13 +35,13 @@ private:
 // Whatever process-wide state the module set up, given back as it leaves a
 // process that goes on.
 void releaseProcessState() noexcept {
-    windows_platform::unregisterWindowClasses();
+    unregisterWindowClasses();
     ComRef<ITypeLib>::adopt(std::exchange(g_typeLibrary, nullptr));
 }
 
 }  // namespace
 
-HMODULE moduleHandle() noexcept { return windows_platform::ProcessWindowClass::module(); }
+HMODULE moduleHandle() noexcept { return ProcessWindowClass::module(); }
 
 std::wstring modulePath() {
     std::wstring path(MAX_PATH, L'\0');
@@ -79,9 +77,10 @@ HRESULT typeLibrary(ComRef<ITypeLib>& library) noexcept {
     }
 }
 
-}  // namespace tavrix::component
+}  // namespace tavrix::windows_platform::component
 
-using namespace tavrix::component;
+using namespace tavrix::windows_platform;
+using namespace tavrix::windows_platform::component;
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     return tavrix::windows_platform::enterCallback("DllMain", FALSE, [&]() -> BOOL {
