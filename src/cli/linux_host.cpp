@@ -10,6 +10,7 @@
 #include "linux/form_png_codec.h"
 #include "linux/linux_platform.h"
 #include "linux/native_names.h"
+#include "linux/program_folder.h"
 
 namespace tavrix::cli {
 
@@ -40,10 +41,9 @@ Text LinuxHostPlatform::fileNameOf(const std::string& argument) { return linux_p
 // folder, wherever the installation was unpacked; the build's own program
 // has it in the build.
 std::string LinuxHostPlatform::demoFile() {
-    std::error_code ec;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const auto installed = program.parent_path() / TAVRIX_DEMO_FILE_FROM_BINDIR;
+    if (const auto folder = linux_platform::programFolder(); !folder.empty()) {
+        const auto installed = folder / TAVRIX_DEMO_FILE_FROM_BINDIR;
+        std::error_code ec;
         if (std::filesystem::is_regular_file(installed, ec)) return installed.lexically_normal().string();
     }
     return TAVRIX_DEMO_FILE;

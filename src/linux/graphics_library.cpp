@@ -13,6 +13,7 @@
 
 #include "base/runtime_error.h"
 #include "linux/gm_held_picture.h"
+#include "linux/program_folder.h"
 
 namespace tavrix::linux_platform {
 
@@ -40,9 +41,8 @@ std::vector<std::string> modulePaths() {
     // A packaged build names no folder of the build (TAVRIX_RELOCATABLE).
     if (!std::string_view(TAVRIX_GRAPHICS_MODULE_BUILD).empty()) paths.push_back(TAVRIX_GRAPHICS_MODULE_BUILD);
     paths.push_back(TAVRIX_GRAPHICS_MODULE_INSTALLED);
-    std::error_code ec;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) paths.push_back((program.parent_path() / TAVRIX_GRAPHICS_MODULE_FROM_BINDIR).lexically_normal().string());
+    if (const auto folder = programFolder(); !folder.empty())
+        paths.push_back((folder / TAVRIX_GRAPHICS_MODULE_FROM_BINDIR).lexically_normal().string());
     return paths;
 }
 
