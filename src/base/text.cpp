@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <forward_list>
 #include <mutex>
 
@@ -39,13 +40,22 @@ public:
 
 const Windows1252 kWindows1252;
 
+// Whether the bytes 0 to 0x7F stand for the characters of the same numbers,
+// as they do in most code pages: such bytes widen without the table.
+constexpr bool keepsAscii(const ByteCharacters& characters) {
+    for (std::size_t byte = 0; byte < 0x80; ++byte)
+        if (characters[byte] != byte) return false;
+    return true;
+}
+
 // A chosen code page with the characters of its bytes.
 struct ChosenPage {
     const CodePage* page;
     ByteCharacters characters;
+    bool asciiKept;
 };
 
-constexpr ChosenPage kWindows1252Page{&kWindows1252, kWindows1252Characters};
+constexpr ChosenPage kWindows1252Page{&kWindows1252, kWindows1252Characters, keepsAscii(kWindows1252Characters)};
 std::atomic<const ChosenPage*> chosenPage{&kWindows1252Page};
 
 // Every page chosen so far, kept for the process's life, so that a conversion
@@ -56,9 +66,10 @@ const ChosenPage* remember(const CodePage& page) {
     const std::lock_guard<std::mutex> lock(guard);
     for (const ChosenPage& known : chosen)
         if (known.page == &page) return &known;
-    ChosenPage& made = chosen.emplace_front(ChosenPage{&page, {}});
+    ChosenPage& made = chosen.emplace_front(ChosenPage{&page, {}, false});
     for (std::size_t byte = 0; byte < made.characters.size(); ++byte)
         made.characters[byte] = page.byteToChar(static_cast<std::uint8_t>(byte));
+    made.asciiKept = keepsAscii(made.characters);
     return &made;
 }
 
@@ -76,10 +87,54 @@ char16_t byteToChar(std::uint8_t byte) { return current().characters[byte]; }
 
 std::uint8_t charToByte(char16_t ch) { return current().page->charToByte(ch); }
 
+namespace {
+
+// Eight bytes below 0x80 as the eight characters of the same numbers.
+void widenAscii8(const std::uint8_t* in, char16_t* out) {
+#if defined(__GNUC__)
+    using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+    using Chars8 = std::uint16_t __attribute__((vector_size(16)));
+    Bytes8 bytes;
+    std::memcpy(&bytes, in, sizeof bytes);
+    const Chars8 chars = __builtin_convertvector(bytes, Chars8);
+    std::memcpy(out, &chars, sizeof chars);
+#else
+    for (std::size_t k = 0; k < 8; ++k) out[k] = in[k];
+#endif
+}
+
+}  // namespace
+
 void assignText(Text& text, std::span<const std::uint8_t> bytes) {
-    const ByteCharacters& characters = current().characters;
-    text.resize(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = characters[bytes[i]];
+    const ChosenPage& page = current();
+    const std::size_t count = bytes.size();
+    text.resize(count);
+    const std::uint8_t* in = bytes.data();
+    char16_t* out = text.data();
+    std::size_t i = 0;
+    // Eight bytes at a time: a run of ASCII, as most tag text is, widens in a
+    // few vector instructions; any other eight go through the table.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, sizeof word);
+        if (page.asciiKept && (word & kHighBits) == 0) {
+            widenAscii8(in + i, out + i);
+        } else {
+            for (std::size_t k = 0; k < 8; ++k) out[i + k] = page.characters[in[i + k]];
+        }
+    }
+    // The last few bytes of a text of eight or more: the last eight again,
+    // when they are ASCII, rather than one at a time.
+    if (i < count && count >= 8 && page.asciiKept) {
+        std::uint64_t word;
+        std::memcpy(&word, in + count - 8, sizeof word);
+        if ((word & kHighBits) == 0) {
+            widenAscii8(in + count - 8, out + count - 8);
+            return;
+        }
+    }
+    for (; i < count; ++i) out[i] = page.characters[in[i]];
 }
 
 Text bytesToText(std::span<const std::uint8_t> bytes) {

@@ -82,6 +82,24 @@ TEST_F(PlatformCodePage, EveryByteToItsCharacterAndEveryCharacterBack) {
     EXPECT_EQ(bytesToText(all), charactersOf(0, 255));
 }
 
+// Texts are widened several bytes at a time while the bytes are ASCII: every
+// length up to three blocks, plain and with one byte above ASCII in each place.
+TEST_F(PlatformCodePage, TextsOfEveryLengthWithAByteAboveAsciiAnywhere) {
+    for (int length = 0; length <= 24; ++length) {
+        for (int high = -1; high < length; ++high) {
+            SCOPED_TRACE(testing::Message() << length << " bytes, the one above ASCII at " << high);
+            Bytes bytes;
+            Text expected;
+            for (int i = 0; i < length; ++i) {
+                const int b = i == high ? 0x80 + i : 'A' + i;
+                bytes.push_back(static_cast<std::uint8_t>(b));
+                expected += characterOf(b);
+            }
+            EXPECT_EQ(bytesToText(bytes), expected);
+        }
+    }
+}
+
 TEST_F(PlatformCodePage, ReadTurnsEveryByteOfAFrameAndAFieldIntoItsCharacter) {
     ScratchDir dir;
     // A text frame keeps every byte behind its encoding byte, the zero bytes too.
