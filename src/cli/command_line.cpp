@@ -1,7 +1,11 @@
 // The command line of tavrix: its commands, their options and their help.
 #include <CLI/CLI.hpp>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <string_view>
+#include <utility>
 #include <iostream>
 
 #include "cli/cli_host.h"
@@ -69,8 +73,10 @@ struct Commands {
     std::optional<std::string> pngFile;
     bool design = false;
 
+    CLI::App* readApp = nullptr;
+
     void addRead(CLI::App& app) {
-        CLI::App* readApp = app.add_subcommand("read", "Reads each FILE and lists its properties, frames and pictures");
+        readApp = app.add_subcommand("read", "Reads each FILE and lists its properties, frames and pictures");
         CLI::Option* json = readApp->add_flag("--json", read.json, "Print one JSON object a line, one line a file");
         CLI::Option* summary =
             readApp->add_flag("--summary", read.summary, "Read as a batch host; print one line: files read, failed");
@@ -138,6 +144,63 @@ struct Commands {
     }
 };
 
+// The option of the command that the argument names, as "--name",
+// "--name=value" or "-n"; null for anything else.
+const CLI::Option* optionNamed(const CLI::App& command, std::string_view argument) {
+    const bool isLong = argument.substr(0, 2) == "--";
+    std::string_view name = argument.substr(isLong ? 2 : 1);
+    if (isLong) name = name.substr(0, name.find('='));
+    for (const CLI::Option* option : command.get_options()) {
+        if (option->get_positional()) continue;
+        for (const std::string& known : isLong ? option->get_lnames() : option->get_snames())
+            if (known == name) return option;
+    }
+    return nullptr;
+}
+
+// A batch read names thousands of files, and CLI11 classifies and copies each
+// argument several times over, which costs more than reading a small file.
+// For "tavrix read ...", the arguments that can only be files are therefore
+// taken out of the line before CLI11 parses the rest: those that do not begin
+// with '-', between the command's own options and their values. The taking
+// stops at the first argument that is not plainly one or the other (an
+// unknown option, "-", a negative number): from there on the line is CLI11's
+// alone, so that every file it takes comes after the files taken here, and
+// in the order CLI11 would have taken them all.
+std::vector<std::string> takeReadFiles(const CLI::App* readCommand, int argc, const char* const* argv,
+                                       std::vector<const char*>& rest) {
+    std::vector<std::string> files;
+    if (!readCommand || argc < 2 || std::string_view(argv[1]) != "read") {
+        rest.assign(argv, argv + argc);
+        return files;
+    }
+    rest.assign(argv, argv + 2);
+    files.reserve(static_cast<std::size_t>(argc));
+    int i = 2;
+    for (; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument.empty() || argument[0] != '-') {
+            files.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            // CLI11 refuses files after "--" once it has taken some before:
+            // the whole line is its own then, so that it says so as before.
+            files.clear();
+            rest.assign(argv, argv + argc);
+            return files;
+        }
+        const CLI::Option* option = optionNamed(*readCommand, argument);
+        if (!option || option->get_items_expected_max() > 1) break;
+        rest.push_back(argv[i]);
+        // "--pictures DIR": the next argument is the option's, whatever it is.
+        if (option->get_items_expected_max() == 1 && argument.find('=') == std::string_view::npos && i + 1 < argc)
+            rest.push_back(argv[++i]);
+    }
+    rest.insert(rest.end(), argv + i, argv + argc);
+    return files;
+}
+
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost) {
@@ -151,19 +214,35 @@ int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost
     app.allow_windows_style_options(false);
     app.failure_message(failureMessage);
 
+    // A line that starts with a command's name is parsed with that command
+    // alone, since no other can be reached from there; any other line (help,
+    // the version, a mistake) with all of them.
+    constexpr std::pair<std::string_view, void (Commands::*)(CLI::App&)> kCommands[] = {
+        {"read", &Commands::addRead},   {"save", &Commands::addSave},   {"tcon", &Commands::addTcon},
+        {"typelib", &Commands::addTypelib}, {"about", &Commands::addAbout}, {"dispatch", &Commands::addDispatch}};
     Commands commands;
-    commands.addRead(app);
-    commands.addSave(app);
-    commands.addTcon(app);
-    commands.addTypelib(app);
-    commands.addAbout(app);
-    commands.addDispatch(app);
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    const auto named = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                    [first](const auto& command) { return command.first == first; });
+    if (named != std::end(kCommands)) {
+        (commands.*named->second)(app);
+    } else {
+        for (const auto& command : kCommands) (commands.*command.second)(app);
+    }
 
+    std::vector<const char*> rest;
+    std::vector<std::string> files = takeReadFiles(commands.readApp, argc, argv, rest);
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(rest.size()), rest.data());
     } catch (const CLI::ParseError& e) {
         // Help and the version go to standard output with status 0.
         return app.exit(e) == 0 ? kOk : kUsage;
+    }
+    if (!files.empty()) {
+        // Those CLI11 took come after those taken before it.
+        files.insert(files.end(), std::make_move_iterator(commands.read.files.begin()),
+                     std::make_move_iterator(commands.read.files.end()));
+        commands.read.files = std::move(files);
     }
     if (!commands.command)
         commands.command = [&](HostPlatform& host) { return readCommand(host, commands.read); };

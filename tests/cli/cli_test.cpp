@@ -227,6 +227,36 @@ TEST(CommandLine, WithoutArgumentsReadsTheDemoFile) {
     EXPECT_NE(r.out.find("demo.mp3\""), std::string::npos);
 }
 
+TEST(CommandLine, FilesAndOptionsMayComeInAnyOrder) {
+    ScratchDir dir;
+    for (const char* name : {"a", "b", "c", "-5"})
+        dir.write(name, TagBuilder().audioFrames(1).id3v1({.song = name}).bytes());
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> songs;  // in the order of the lines printed
+    };
+    const Case cases[] = {
+        {{"read", "a", "--json", "b", "c"}, {"a", "b", "c"}},
+        {{"read", "--json", "a", "--no-trim", "b"}, {"a", "b"}},
+        {{"read", "c", "b", "a", "--json"}, {"c", "b", "a"}},
+        // The value of an option is never a file: no file is named "pics".
+        {{"read", "a", "--pictures", "pics", "c", "--json"}, {"a", "c"}},
+        {{"read", "a", "--pictures=pics", "c", "--json"}, {"a", "c"}},
+        // A negative number is a file, where it stands.
+        {{"read", "a", "-5", "b", "--json"}, {"a", "-5", "b"}},
+        {{"read", "--json", "-5", "a"}, {"-5", "a"}},
+    };
+    for (const Case& c : cases) {
+        const auto r = tavrixCliIn(dir.path(), c.args);
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + " ";
+        ASSERT_EQ(r.status, 0) << line << "\n" << r.err;
+        std::vector<std::string> songs;
+        for (const json& j : jsonLines(r.out)) songs.push_back(j["Song"]);
+        EXPECT_EQ(songs, c.songs) << line;
+    }
+}
+
 TEST(CommandLine, DoubleDashEndsTheOptions) {
     ScratchDir dir;
     dir.write("-odd.mp3", TagBuilder().audioFrames(1).id3v1({.song = "Odd"}).bytes());
