@@ -1,6 +1,5 @@
 // Writes the seed corpora of the fuzz targets, made by the fixture builder.
 #include <filesystem>
-#include <iostream>
 #include <string>
 
 #include "base/rgba_picture.h"
@@ -8,6 +7,7 @@
 #include "control/member_table.h"
 #include "control/tavrix.h"
 #include "fixtures/picture_builder.h"
+#include "fixtures/program_arguments.h"
 #include "fixtures/tag_builder.h"
 #include "support/fake_platform.h"
 
@@ -57,11 +57,9 @@ std::vector<Bytes> savedForms() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_seeds DIR\n";
-        return 2;
-    }
-    const std::filesystem::path root = argv[1];
+    const auto folder = programArguments(argc, argv, 1, "make_seeds DIR");
+    if (!folder) return 2;
+    const std::filesystem::path root = folder->front();
     const auto read = root / "read";
     const Id3v1Fields v1{.song = "Song", .artist = "Artist", .album = "Album", .year = "2001",
                          .comment = "Comment", .track = 5, .genre = 17};

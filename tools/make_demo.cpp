@@ -1,17 +1,14 @@
 // Makes the demo file that `tavrix read` reads when it is given no file: a
 // second of silent MPEG 1 Layer III audio with an ID3v2.3 tag (a cover picture
 // among its frames) and an ID3v1.1 tag.
-#include <iostream>
-
+#include "fixtures/program_arguments.h"
 #include "fixtures/tag_builder.h"
 
 using namespace tavrix::fixtures;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_demo OUTPUT\n";
-        return 2;
-    }
+    const auto output = programArguments(argc, argv, 1, "make_demo OUTPUT");
+    if (!output) return 2;
     using namespace std::string_literals;
     TagBuilder()
         .v23()
@@ -21,16 +18,13 @@ int main(int argc, char** argv) {
         .frame("TYER", "\0" "2026"s)
         .frame("TRCK", "\0" "3/12"s)
         .frame("TCON", "\0(17)Indie"s)
-        .frame("TXXX", "\0mood\0calm"s)
-        .frame("UFID", "http://tavrix.example/ids\0demo-0001"s)
-        .frame("WOAR", "http://tavrix.example/harbour-lights"s)
-        .frame("WXXX", "\0home page\0http://tavrix.example/"s)
-        .frame("IPLS", "\0producer\0A. Keel\0mixing\0B. Stern\0"s)
+        .listFrames({.identifier = "demo-0001", .link = "http://tavrix.example/harbour-lights",
+                     .userLinkLabel = "home page"})
         .frame("APIC", apicData("image/bmp", 3, "front cover", bmpPicture(32, 32)))
         .padding(256)
         .audioFrames(38)
         .id3v1({.song = "Morning Tide", .artist = "The Harbour Lights", .album = "Demo Recordings",
                 .year = "2026", .comment = "Made by Tavrix", .track = 3, .genre = 17})
-        .writeTo(argv[1]);
+        .writeTo(output->front());
     return 0;
 }

@@ -1,22 +1,20 @@
 // Writes the files that the Python suite reads with the module and with the
 // command, one for each kind of tag, picture, audio header and failure.
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fixtures/program_arguments.h"
 #include "fixtures/tag_builder.h"
 
 using namespace tavrix::fixtures;
 using namespace std::string_literals;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_fixtures DIR\n";
-        return 2;
-    }
-    const std::filesystem::path dir = argv[1];
+    const auto folder = programArguments(argc, argv, 1, "make_fixtures DIR");
+    if (!folder) return 2;
+    const std::filesystem::path dir = folder->front();
     std::filesystem::create_directories(dir);
     const Id3v1Fields v1{.song = "Song", .artist = "Artist", .album = "Album", .year = "2001",
                          .comment = "Comment", .track = 5, .genre = 17};

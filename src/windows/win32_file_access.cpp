@@ -59,6 +59,22 @@ OVERLAPPED at(std::int64_t offset) {
 // One call moves at most this much; larger blocks take several.
 constexpr std::size_t kMaxTransfer = 1u << 30;
 
+// Moves size bytes from offset in calls of at most kMaxTransfer: move makes
+// one call for length bytes at position, done bytes in, and returns how many
+// it moved, 0 when no more will come. Returns how many moved in all.
+template <class Move>
+std::size_t inBlocks(std::int64_t offset, std::size_t size, Move move) {
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED position = at(offset + static_cast<std::int64_t>(done));
+        const auto length = static_cast<DWORD>(std::min(size - done, kMaxTransfer));
+        const DWORD n = move(done, length, position);
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
 class Win32File final : public OpenFile {
 public:
     // length is what the open found; writes keep it up to date, so the file
@@ -69,34 +85,24 @@ public:
 
     std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
         checkOffset(offset);
-        std::size_t done = 0;
-        while (done < buffer.size()) {
-            OVERLAPPED position = at(offset + static_cast<std::int64_t>(done));
-            const auto chunk = static_cast<DWORD>(std::min(buffer.size() - done, kMaxTransfer));
+        return inBlocks(offset, buffer.size(), [&](std::size_t done, DWORD length, OVERLAPPED& position) -> DWORD {
             DWORD n = 0;
-            if (!ReadFile(handle_.get(), buffer.data() + done, chunk, &n, &position)) {
-                // A read that starts at or past the end reports it as an error.
-                if (GetLastError() == ERROR_HANDLE_EOF) break;
-                raiseLastError();
-            }
-            if (n == 0) break;
-            done += n;
-        }
-        return done;
+            if (ReadFile(handle_.get(), buffer.data() + done, length, &n, &position)) return n;
+            // A read that starts at or past the end reports it as an error.
+            if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+            raiseLastError();
+        });
     }
 
     void writeAt(std::int64_t offset, std::span<const std::uint8_t> data) override {
         checkOffset(offset);
-        std::size_t done = 0;
-        while (done < data.size()) {
-            OVERLAPPED position = at(offset + static_cast<std::int64_t>(done));
-            const auto chunk = static_cast<DWORD>(std::min(data.size() - done, kMaxTransfer));
+        inBlocks(offset, data.size(), [&](std::size_t done, DWORD length, OVERLAPPED& position) -> DWORD {
             DWORD n = 0;
-            if (!WriteFile(handle_.get(), data.data() + done, chunk, &n, &position)) raiseLastError();
+            if (!WriteFile(handle_.get(), data.data() + done, length, &n, &position)) raiseLastError();
             // A write that moves nothing has found no room.
             if (n == 0) raise(err::DiskFull);
-            done += n;
-        }
+            return n;
+        });
         length_ = std::max(length_, offset + static_cast<std::int64_t>(data.size()));
     }
 

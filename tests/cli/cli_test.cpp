@@ -81,16 +81,7 @@ TEST(CommandLine, ReadPrintsJsonLinesKeepingEveryCharacterAndReportsStopsAndErro
 }
 
 TEST(CommandLine, ReadSaysWhyATagOfAnotherKindShowsNothingElse) {
-    struct Case {
-        std::uint8_t major, flags;
-        std::string reason;
-    };
-    const Case cases[] = {
-        {4, 0, "ID3v2.4 tag: this control reads ID3v2.3 tags; Error event 100"},
-        {2, 0, "ID3v2.2 tag: this control reads ID3v2.3 tags; Error event 100"},
-        {3, 0x80, "ID3v2.3 tag with unsynchronisation: this control reads tags without it; Error event 101"},
-    };
-    for (const Case& c : cases) {
+    for (const test::StoppingTag& c : test::stoppingTags()) {
         ScratchDir dir;
         const auto path = dir.write("f.mp3", TagBuilder().id3v2(c.major, 0, c.flags).padding(10).audioFrames(1)
             .id3v1({.song = "Hidden"}).bytes());

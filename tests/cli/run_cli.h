@@ -1,5 +1,6 @@
 #pragma once
 // The command-line host of this build, run as a user runs it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,21 @@ namespace tavrix::test {
 inline ProcessResult tavrixCli(std::vector<std::string> args) {
     args.insert(args.begin(), TAVRIX_CLI);
     return runProcess(args);
+}
+
+// A tag whose header stops Read before the ID3v1 tag (another version, or
+// unsynchronisation), and the reason the host gives for the stop.
+struct StoppingTag {
+    std::uint8_t major, flags;
+    std::string reason;
+};
+inline const std::vector<StoppingTag>& stoppingTags() {
+    static const std::vector<StoppingTag> tags = {
+        {4, 0, "ID3v2.4 tag: this control reads ID3v2.3 tags; Error event 100"},
+        {2, 0, "ID3v2.2 tag: this control reads ID3v2.3 tags; Error event 100"},
+        {3, 0x80, "ID3v2.3 tag with unsynchronisation: this control reads tags without it; Error event 101"},
+    };
+    return tags;
 }
 
 }  // namespace tavrix::test

@@ -90,15 +90,7 @@ TEST(SaveCommand, GenreNumbersReadBackAsTheirNames) {
 // A Read that stops at the tag header leaves the ID3v1 fields empty; saving
 // them would wipe the file's own tag.
 TEST(SaveCommand, RefusesAFileWhoseReadStoppedBeforeItsId3v1Tag) {
-    struct Case {
-        std::uint8_t major, flags;
-        std::string reason;
-    };
-    const Case cases[] = {
-        {4, 0, "ID3v2.4 tag: this control reads ID3v2.3 tags; Error event 100"},
-        {3, 0x80, "ID3v2.3 tag with unsynchronisation: this control reads tags without it; Error event 101"},
-    };
-    for (const Case& c : cases) {
+    for (const test::StoppingTag& c : test::stoppingTags()) {
         ScratchDir dir;
         const Bytes original = TagBuilder().id3v2(c.major, 0, c.flags).padding(20).audioFrames(2)
             .id3v1({.song = "Old song", .artist = "Old artist", .track = 4, .genre = 17}).bytes();

@@ -7,16 +7,11 @@
 
 #include "support/test_files.h"
 
-namespace tavrix {
+namespace tavrix::test {
 namespace {
 
 using namespace std::string_literals;
-using fixtures::Bytes;
 using fixtures::bytesOf;
-using test::ControlOnDisk;
-using test::errorOf;
-using test::ScratchDir;
-using test::TagBuilder;
 
 Bytes firstBytes(const Bytes& bytes, std::size_t count) { return Bytes(bytes.begin(), bytes.begin() + count); }
 
@@ -148,4 +143,4 @@ TEST(BoundarySizes, SaveReplacesTheLast128BytesOnlyWhenTheyAreATag) {
 }
 
 }  // namespace
-}  // namespace tavrix
+}  // namespace tavrix::test

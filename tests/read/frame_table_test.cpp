@@ -5,15 +5,11 @@
 #include "read/read_context.h"
 #include "support/test_files.h"
 
-namespace tavrix {
+namespace tavrix::test {
 namespace {
 
 using namespace std::string_literals;
-using fixtures::Bytes;
 using fixtures::bytesOf;
-using test::ControlOnDisk;
-using test::ScratchDir;
-using test::TagBuilder;
 
 // Serves a byte vector as an open file.
 class MemoryFile final : public OpenFile {
@@ -168,4 +164,4 @@ TEST(FrameTable, ReadsPastTheEndFail62AndLeaveTheListsEmpty) {
 }
 
 }  // namespace
-}  // namespace tavrix
+}  // namespace tavrix::test

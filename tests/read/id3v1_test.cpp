@@ -2,14 +2,10 @@
 
 #include "support/test_files.h"
 
-namespace tavrix {
+namespace tavrix::test {
 namespace {
 
 using namespace std::string_literals;
-using test::bytesText;
-using test::ControlOnDisk;
-using test::ScratchDir;
-using test::TagBuilder;
 
 // An audio frame, then the 128 tag bytes as given.
 fixtures::Bytes withTag(const fixtures::Bytes& tag) { return TagBuilder().audioFrames(1).tail(tag).bytes(); }
@@ -104,4 +100,4 @@ TEST(Id3v1, BytesBecomeWindows1252Characters) {
 }
 
 }  // namespace
-}  // namespace tavrix
+}  // namespace tavrix::test

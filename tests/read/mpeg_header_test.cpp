@@ -8,13 +8,10 @@
 #include "state/tavrix_state.h"
 #include "support/test_files.h"
 
-namespace tavrix {
+namespace tavrix::test {
 namespace {
 
 using namespace std::string_literals;
-using test::ControlOnDisk;
-using test::ScratchDir;
-using test::TagBuilder;
 
 // A sparse file of the given length that begins with the header bytes at offset.
 std::string audioFile(const ScratchDir& dir, std::uint32_t header, std::int64_t length,
@@ -177,4 +174,4 @@ TEST(MpegHeader, FileTooShortForTheHeaderFails62) {
 }
 
 }  // namespace
-}  // namespace tavrix
+}  // namespace tavrix::test

@@ -6,14 +6,10 @@
 #include "support/process_runner.h"
 #include "support/test_files.h"
 
-namespace tavrix {
+namespace tavrix::test {
 namespace {
 
 using namespace std::string_literals;
-using test::bytesText;
-using test::ControlOnDisk;
-using test::ScratchDir;
-using test::TagBuilder;
 
 constexpr const char* kMutagenScript = R"(
 import sys
@@ -33,10 +29,10 @@ t.save(sys.argv[1], v2_version=3)
 )";
 
 TEST(PeerFrames, MutagenTagReadsBackWithWhatMutagenWrote) {
-    if (!test::haveProgram("/usr/bin/python3")) GTEST_SKIP() << "no Debian python3";
+    if (!haveProgram("/usr/bin/python3")) GTEST_SKIP() << "no Debian python3";
     ScratchDir dir;
     const auto path = dir.write("peer.mp3", TagBuilder().audioFrames(3).bytes());
-    const auto r = test::runProcess({"/usr/bin/python3", "-c", kMutagenScript, path});
+    const auto r = runProcess({"/usr/bin/python3", "-c", kMutagenScript, path});
     ASSERT_EQ(r.status, 0) << r.err;
 
     ControlOnDisk c;
@@ -76,10 +72,10 @@ TEST(PeerFrames, MutagenTagReadsBackWithWhatMutagenWrote) {
 }
 
 TEST(PeerFrames, Id3v2ToolTagReadsBack) {
-    if (!test::haveProgram("id3v2")) GTEST_SKIP() << "id3v2 is not installed";
+    if (!haveProgram("id3v2")) GTEST_SKIP() << "id3v2 is not installed";
     ScratchDir dir;
     const auto path = dir.write("peer.mp3", TagBuilder().audioFrames(3).bytes());
-    const auto r = test::runProcess({"id3v2", "--TIT2", "Tool Title", "--TPE1", "Tool Artist",
+    const auto r = runProcess({"id3v2", "--TIT2", "Tool Title", "--TPE1", "Tool Artist",
                                         "--WOAR", "http://tool.example/", "--TXXX", "key:value", path});
     ASSERT_EQ(r.status, 0) << r.err;
     ControlOnDisk c;
@@ -103,4 +99,4 @@ TEST(PeerFrames, Id3v2ToolTagReadsBack) {
 }
 
 }  // namespace
-}  // namespace tavrix
+}  // namespace tavrix::test

@@ -6,13 +6,10 @@
 #include "support/platform_files.h"
 #include "support/test_files.h"
 
-namespace tavrix {
+namespace tavrix::test {
 namespace {
 
 using namespace std::string_literals;
-using test::ControlOnDisk;
-using test::ScratchDir;
-using test::TagBuilder;
 
 const fixtures::Id3v1Fields kV1{.song = "Song", .artist = "Artist", .track = 4, .genre = 17};
 
@@ -231,15 +228,15 @@ TEST(Read, FileIsReleasedOnEveryPath) {
     };
     for (const auto& path : failing) {
         EXPECT_NE(c.read(path), 0) << path;
-        EXPECT_FALSE(test::heldOpen(path)) << path;
+        EXPECT_FALSE(heldOpen(path)) << path;
     }
     c.control.put_Filename(fromUtf8(dir.file("short.mp3")));
-    EXPECT_EQ(test::errorOf([&] { c.control.Save(); }), err::BadRecordNumber);
-    EXPECT_FALSE(test::heldOpen(dir.file("short.mp3")));
+    EXPECT_EQ(errorOf([&] { c.control.Save(); }), err::BadRecordNumber);
+    EXPECT_FALSE(heldOpen(dir.file("short.mp3")));
     // The check sees a file that is held.
-    const auto held = test::platformFiles().openForReading(fromUtf8(dir.file("cut.mp3")));
-    EXPECT_TRUE(test::heldOpen(dir.file("cut.mp3")));
+    const auto held = platformFiles().openForReading(fromUtf8(dir.file("cut.mp3")));
+    EXPECT_TRUE(heldOpen(dir.file("cut.mp3")));
 }
 
 }  // namespace
-}  // namespace tavrix
+}  // namespace tavrix::test

@@ -31,6 +31,57 @@ Identity read() {
             lib.library.lcid};
 }
 
+// The system's interfaces that the trace names: those the object answers
+// for, and those that containers and the system ask it for.
+struct NamedInterface {
+    const IID& iid;
+    const char* name;
+};
+const NamedInterface kInterfaceNames[] = {
+    {IID_IUnknown, "IUnknown"},
+    {IID_IDispatch, "IDispatch"},
+    {IID_IConnectionPointContainer, "IConnectionPointContainer"},
+    {IID_IProvideClassInfo, "IProvideClassInfo"},
+    {IID_IProvideClassInfo2, "IProvideClassInfo2"},
+    {IID_ISupportErrorInfo, "ISupportErrorInfo"},
+    {IID_IPersist, "IPersist"},
+    {IID_IPersistStream, "IPersistStream"},
+    {IID_IPersistStreamInit, "IPersistStreamInit"},
+    {IID_IPersistPropertyBag, "IPersistPropertyBag"},
+    {IID_IPersistPropertyBag2, "IPersistPropertyBag2"},
+    {IID_IPersistStorage, "IPersistStorage"},
+    {IID_IPersistMemory, "IPersistMemory"},
+    {IID_IPersistFile, "IPersistFile"},
+    {IID_IOleObject, "IOleObject"},
+    {IID_IOleControl, "IOleControl"},
+    {IID_IViewObject, "IViewObject"},
+    {IID_IViewObject2, "IViewObject2"},
+    {IID_IViewObjectEx, "IViewObjectEx"},
+    {IID_IOleWindow, "IOleWindow"},
+    {IID_IOleInPlaceObject, "IOleInPlaceObject"},
+    {IID_IOleInPlaceObjectWindowless, "IOleInPlaceObjectWindowless"},
+    {IID_IOleInPlaceActiveObject, "IOleInPlaceActiveObject"},
+    {IID_IQuickActivate, "IQuickActivate"},
+    {IID_IPointerInactive, "IPointerInactive"},
+    {IID_IRunnableObject, "IRunnableObject"},
+    {IID_IDataObject, "IDataObject"},
+    {IID_IOleCache, "IOleCache"},
+    {IID_ISpecifyPropertyPages, "ISpecifyPropertyPages"},
+    {IID_IPerPropertyBrowsing, "IPerPropertyBrowsing"},
+    {IID_IObjectWithSite, "IObjectWithSite"},
+    {IID_IObjectSafety, "IObjectSafety"},
+    {IID_IMarshal, "IMarshal"},
+    {IID_IStdMarshalInfo, "IStdMarshalInfo"},
+    {IID_IExternalConnection, "IExternalConnection"},
+    {IID_INoMarshal, "INoMarshal"},
+    {IID_IClassFactory, "IClassFactory"},
+    {IID_IConnectionPoint, "IConnectionPoint"},
+    {IID_IEnumConnections, "IEnumConnections"},
+    {IID_IEnumConnectionPoints, "IEnumConnectionPoints"},
+    {IID_IEnumOLEVERB, "IEnumOLEVERB"},
+    {IID_IPropertyNotifySink, "IPropertyNotifySink"},
+};
+
 }  // namespace
 
 const Identity& identity() {
@@ -45,57 +96,9 @@ std::wstring braced(const GUID& guid) {
 }
 
 std::string interfaceText(REFIID iid) {
-    struct Named {
-        const IID& iid;
-        const char* name;
-    };
-    static const Named kNames[] = {
-        {IID_IUnknown, "IUnknown"},
-        {IID_IDispatch, "IDispatch"},
-        {IID_IConnectionPointContainer, "IConnectionPointContainer"},
-        {IID_IProvideClassInfo, "IProvideClassInfo"},
-        {IID_IProvideClassInfo2, "IProvideClassInfo2"},
-        {IID_ISupportErrorInfo, "ISupportErrorInfo"},
-        {IID_IPersist, "IPersist"},
-        {IID_IPersistStream, "IPersistStream"},
-        {IID_IPersistStreamInit, "IPersistStreamInit"},
-        {IID_IPersistPropertyBag, "IPersistPropertyBag"},
-        {IID_IPersistPropertyBag2, "IPersistPropertyBag2"},
-        {IID_IPersistStorage, "IPersistStorage"},
-        {IID_IPersistMemory, "IPersistMemory"},
-        {IID_IPersistFile, "IPersistFile"},
-        {IID_IOleObject, "IOleObject"},
-        {IID_IOleControl, "IOleControl"},
-        {IID_IViewObject, "IViewObject"},
-        {IID_IViewObject2, "IViewObject2"},
-        {IID_IViewObjectEx, "IViewObjectEx"},
-        {IID_IOleWindow, "IOleWindow"},
-        {IID_IOleInPlaceObject, "IOleInPlaceObject"},
-        {IID_IOleInPlaceObjectWindowless, "IOleInPlaceObjectWindowless"},
-        {IID_IOleInPlaceActiveObject, "IOleInPlaceActiveObject"},
-        {IID_IQuickActivate, "IQuickActivate"},
-        {IID_IPointerInactive, "IPointerInactive"},
-        {IID_IRunnableObject, "IRunnableObject"},
-        {IID_IDataObject, "IDataObject"},
-        {IID_IOleCache, "IOleCache"},
-        {IID_ISpecifyPropertyPages, "ISpecifyPropertyPages"},
-        {IID_IPerPropertyBrowsing, "IPerPropertyBrowsing"},
-        {IID_IObjectWithSite, "IObjectWithSite"},
-        {IID_IObjectSafety, "IObjectSafety"},
-        {IID_IMarshal, "IMarshal"},
-        {IID_IStdMarshalInfo, "IStdMarshalInfo"},
-        {IID_IExternalConnection, "IExternalConnection"},
-        {IID_INoMarshal, "INoMarshal"},
-        {IID_IClassFactory, "IClassFactory"},
-        {IID_IConnectionPoint, "IConnectionPoint"},
-        {IID_IEnumConnections, "IEnumConnections"},
-        {IID_IEnumConnectionPoints, "IEnumConnectionPoints"},
-        {IID_IEnumOLEVERB, "IEnumOLEVERB"},
-        {IID_IPropertyNotifySink, "IPropertyNotifySink"},
-    };
     if (IsEqualIID(iid, identity().dualInterface)) return "_Tavrix";
     if (IsEqualIID(iid, identity().eventInterface)) return "__Tavrix";
-    for (const Named& n : kNames)
+    for (const NamedInterface& n : kInterfaceNames)
         if (IsEqualIID(iid, n.iid)) return n.name;
     return guidText(iid);
 }

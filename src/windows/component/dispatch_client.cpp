@@ -17,46 +17,78 @@ std::optional<DispId> DispatchClient::idOfName(std::u16string_view name) {
     return id;
 }
 
-DispatchResult DispatchClient::invoke(DispId id, unsigned flags, std::span<Variant> args) {
+namespace {
+
+// The variable a by-reference argument refers to, or null for a value.
+Variant* referenceTarget(Variant& arg) {
+    const auto* ref = std::get_if<VariantRef>(&arg);
+    return ref ? ref->target : nullptr;
+}
+
+// Points param at the value inside value, as a typed reference; an empty
+// value as a reference to the VARIANT itself.
+void referTo(VARIANT& value, VARIANTARG& param) {
+    param.vt = static_cast<VARTYPE>(VT_BYREF | value.vt);
+    param.byref = &value.iVal;
+    if (value.vt == VT_EMPTY) {
+        param.vt = VT_BYREF | VT_VARIANT;
+        param.pvarVal = &value;
+    }
+}
+
+// The arguments in DISPPARAMS order, last first, and the plain VARIANTs that
+// by-reference arguments point at. A by-reference VARIANT owns nothing, so
+// that clearing one leaves its target alone.
+struct PackedArguments {
+    std::vector<OwnedVariant> values;
+    std::vector<OwnedVariant> params;
+};
+
+PackedArguments pack(std::span<Variant> args) {
     const std::size_t count = args.size();
-    // The plain VARIANTs that by-reference arguments point at, and the
-    // arguments in DISPPARAMS order, last first. A by-reference VARIANT owns
-    // nothing, so that clearing one leaves its target alone.
-    std::vector<OwnedVariant> values(count);
-    std::vector<OwnedVariant> params(count);
+    PackedArguments packed{std::vector<OwnedVariant>(count), std::vector<OwnedVariant>(count)};
     for (std::size_t i = 0; i < count; ++i) {
-        VARIANTARG& param = *params[count - 1 - i].get();
-        if (const auto* ref = std::get_if<VariantRef>(&args[i]); ref && ref->target) {
-            VARIANT& value = *values[i].get();
-            toVariant(*ref->target, &value);
-            // Points at the value inside the VARIANT, as a typed reference.
-            param.vt = static_cast<VARTYPE>(VT_BYREF | value.vt);
-            param.byref = &value.iVal;
-            if (value.vt == VT_EMPTY) {
-                param.vt = VT_BYREF | VT_VARIANT;
-                param.pvarVal = &value;
-            }
+        VARIANTARG& param = *packed.params[count - 1 - i].get();
+        if (const Variant* target = referenceTarget(args[i])) {
+            VARIANT& value = *packed.values[i].get();
+            toVariant(*target, &value);
+            referTo(value, param);
         } else {
             toVariant(args[i], &param);
         }
     }
-    DISPPARAMS dispParams{variantsOf(params.data()), nullptr, static_cast<UINT>(count), 0};
+    return packed;
+}
+
+// What the sink left in the by-reference arguments, back into their variables.
+void writeBack(std::span<Variant> args, const PackedArguments& packed) {
+    for (std::size_t i = 0; i < args.size(); ++i)
+        if (Variant* target = referenceTarget(args[i])) *target = fromVariant(*packed.values[i].get());
+}
+
+DispatchResult resultOf(HRESULT hr, const VARIANT& result) {
+    if (FAILED(hr)) return DispatchResult::failure(DispatchStatus::Exception, RuntimeError(err::InvalidProcedureCall));
+    DispatchResult out{DispatchStatus::Ok, {}, {}};
+    try {
+        out.value = fromVariant(result);
+    } catch (const RuntimeError&) {
+        // A result of a type the control does not take is not looked at.
+    }
+    return out;
+}
+
+}  // namespace
+
+DispatchResult DispatchClient::invoke(DispId id, unsigned flags, std::span<Variant> args) {
+    PackedArguments packed = pack(args);
+    DISPPARAMS dispParams{variantsOf(packed.params.data()), nullptr, static_cast<UINT>(args.size()), 0};
     OwnedVariant result;
     OwnedExcepInfo excepInfo;
     UINT argError = 0;
     const HRESULT hr = target_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, static_cast<WORD>(flags), &dispParams,
                                        result.get(), excepInfo.get(), &argError);
-    for (std::size_t i = 0; i < count; ++i)
-        if (const auto* ref = std::get_if<VariantRef>(&args[i]); ref && ref->target)
-            *ref->target = fromVariant(*values[i].get());
-    if (FAILED(hr)) return DispatchResult::failure(DispatchStatus::Exception, RuntimeError(err::InvalidProcedureCall));
-    DispatchResult out{DispatchStatus::Ok, {}, {}};
-    try {
-        out.value = fromVariant(*result.get());
-    } catch (const RuntimeError&) {
-        // A result of a type the control does not take is not looked at.
-    }
-    return out;
+    writeBack(args, packed);
+    return resultOf(hr, *result.get());
 }
 
 }  // namespace tavrix::windows_platform::component

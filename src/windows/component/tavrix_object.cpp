@@ -49,6 +49,53 @@ std::string memberText(const TavrixDispatch& members, DISPID id, WORD flags) {
 // parameter; the members have none.
 bool isMissing(const VARIANTARG& arg) { return arg.vt == VT_ERROR && arg.scode == DISP_E_PARAMNOTFOUND; }
 
+// The place of the first argument left out, in DISPPARAMS order.
+std::optional<UINT> missingArgument(const DISPPARAMS& params) {
+    for (UINT i = 0; i < params.cArgs; ++i)
+        if (isMissing(params.rgvarg[i])) return i;
+    return std::nullopt;
+}
+
+// Arguments are never named, but for the value of a put, as DISPID_PROPERTYPUT.
+bool namedArgumentsAllowed(const DISPPARAMS& params, WORD flags) {
+    if (params.cNamedArgs == 0) return true;
+    const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+    return put && params.cNamedArgs == 1 && params.rgdispidNamedArgs &&
+           params.rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
+}
+
+void setArgError(UINT* argError, UINT index) {
+    if (argError) *argError = index;
+}
+
+// A conversion that failed inside the member is blamed on its first
+// argument, the last in DISPPARAMS order.
+UINT firstArgument(const DISPPARAMS& params) { return params.cArgs > 0 ? params.cArgs - 1 : 0; }
+
+// The outcome of a member's call as Invoke returns it.
+HRESULT answerOf(const DispatchResult& r, const DISPPARAMS& params, VARIANT* result, EXCEPINFO* excepInfo,
+                 UINT* argError) {
+    switch (r.status) {
+        case DispatchStatus::Ok:
+            if (result) toVariant(r.value, result);
+            clearError();
+            return S_OK;
+        case DispatchStatus::UnknownName:
+        case DispatchStatus::MemberNotFound: return DISP_E_MEMBERNOTFOUND;
+        case DispatchStatus::BadParamCount: return DISP_E_BADPARAMCOUNT;
+        case DispatchStatus::TypeMismatch:
+            setArgError(argError, firstArgument(params));
+            return DISP_E_TYPEMISMATCH;
+        case DispatchStatus::Overflow:
+            setArgError(argError, firstArgument(params));
+            return DISP_E_OVERFLOW;
+        case DispatchStatus::Exception:
+            reportError(r.error ? *r.error : RuntimeError(err::InvalidProcedureCall), excepInfo);
+            return DISP_E_EXCEPTION;
+    }
+    return E_UNEXPECTED;
+}
+
 }  // namespace
 
 HRESULT TavrixObject::create(REFIID iid, void** object) {
@@ -207,52 +254,34 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Invoke(DISPID id, REFIID iid, LCID, WORD
         [&]() -> HRESULT {
             if (result) VariantInit(result);
             if (excepInfo) *excepInfo = EXCEPINFO{};
-            if (argError) *argError = 0;
+            setArgError(argError, 0);
             if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
             if (!params || (params->cArgs > 0 && !params->rgvarg)) return E_INVALIDARG;
             // An event handler may drop the caller's last reference while Read runs.
             const ComRef<IDispatch> keepAlive = ComRef<IDispatch>::share(this);
-            const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
-            if (params->cNamedArgs > 0 &&
-                !(put && params->cNamedArgs == 1 && params->rgdispidNamedArgs &&
-                  params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT))
-                return DISP_E_NONAMEDARGS;
-            for (UINT i = 0; i < params->cArgs; ++i)
-                if (isMissing(params->rgvarg[i])) {
-                    if (argError) *argError = i;
-                    return dispatch_.member(id, flags) ? DISP_E_PARAMNOTOPTIONAL : DISP_E_MEMBERNOTFOUND;
-                }
-            unsigned failed = 0;
-            std::optional<CallArguments> args;
-            try {
-                args.emplace(*params, failed);
-            } catch (const RuntimeError& e) {
-                if (argError) *argError = failed;
-                return e.number() == err::Overflow ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
+            if (!namedArgumentsAllowed(*params, flags)) return DISP_E_NONAMEDARGS;
+            if (const std::optional<UINT> missing = missingArgument(*params)) {
+                setArgError(argError, *missing);
+                return dispatch_.member(id, flags) ? DISP_E_PARAMNOTOPTIONAL : DISP_E_MEMBERNOTFOUND;
             }
-            const DispatchResult r = dispatch_.invoke(id, flags, args->args());
-            args->writeBack();
-            switch (r.status) {
-                case DispatchStatus::Ok:
-                    if (result) toVariant(r.value, result);
-                    clearError();
-                    return S_OK;
-                case DispatchStatus::UnknownName:
-                case DispatchStatus::MemberNotFound: return DISP_E_MEMBERNOTFOUND;
-                case DispatchStatus::BadParamCount: return DISP_E_BADPARAMCOUNT;
-                case DispatchStatus::TypeMismatch:
-                    if (argError) *argError = params->cArgs > 0 ? params->cArgs - 1 : 0;
-                    return DISP_E_TYPEMISMATCH;
-                case DispatchStatus::Overflow:
-                    if (argError) *argError = params->cArgs > 0 ? params->cArgs - 1 : 0;
-                    return DISP_E_OVERFLOW;
-                case DispatchStatus::Exception:
-                    reportError(r.error ? *r.error : RuntimeError(err::InvalidProcedureCall), excepInfo);
-                    return DISP_E_EXCEPTION;
-            }
-            return E_UNEXPECTED;
+            return invokeMember(id, flags, *params, result, excepInfo, argError);
         },
         [&] { return memberText(dispatch_, id, flags); });
+}
+
+HRESULT TavrixObject::invokeMember(DISPID id, WORD flags, const DISPPARAMS& params, VARIANT* result,
+                                   EXCEPINFO* excepInfo, UINT* argError) {
+    unsigned failed = 0;
+    std::optional<CallArguments> args;
+    try {
+        args.emplace(params, failed);
+    } catch (const RuntimeError& e) {
+        setArgError(argError, failed);
+        return e.number() == err::Overflow ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
+    }
+    const DispatchResult r = dispatch_.invoke(id, flags, args->args());
+    args->writeBack();
+    return answerOf(r, params, result, excepInfo, argError);
 }
 
 // --- Connection points ------------------------------------------------------

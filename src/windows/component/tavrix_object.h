@@ -97,6 +97,10 @@ private:
     void restoreFrom(PropertyBag& bag);
     void connectEvents(IUnknown* sink, DWORD cookie);
     void disconnectEvents(DWORD cookie) noexcept;
+    // Invoke once its parameters are checked: the arguments converted, the
+    // member called, what it left in by-reference arguments given back.
+    HRESULT invokeMember(DISPID id, WORD flags, const DISPPARAMS& params, VARIANT* result, EXCEPINFO* excepInfo,
+                         UINT* argError);
 
     std::atomic<ULONG> references_{1};
     ModuleReference module_;

@@ -2,21 +2,19 @@
 //   make_host_files OUTPUT_FOLDER PICTURE_FOLDER
 // The picture folder holds pictures in formats the system's loader reads
 // (pic.gif, pic.jpg), made with GraphicsMagick.
-#include <iostream>
 #include <string>
 
+#include "fixtures/program_arguments.h"
 #include "fixtures/tag_builder.h"
 
 using namespace tavrix::fixtures;
 using namespace std::string_literals;
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: make_host_files OUTPUT_FOLDER PICTURE_FOLDER\n";
-        return 2;
-    }
-    const std::string out = std::string(argv[1]) + "/";
-    const std::string pictures = std::string(argv[2]) + "/";
+    const auto folders = programArguments(argc, argv, 2, "make_host_files OUTPUT_FOLDER PICTURE_FOLDER");
+    if (!folders) return 2;
+    const std::string out = (*folders)[0] + "/";
+    const std::string pictures = (*folders)[1] + "/";
 
     // Every frame kind of the lists, MCDI and pictures in three slots, one of
     // them with a description in the code page's upper half; an image type
@@ -27,13 +25,9 @@ int main(int argc, char** argv) {
         .frame("TPE1", "\0Caf\xe9 Band"s)
         .frame("TCON", "\0(17)(RX)Indie"s)
         .frame("TRCK", "\0" "7/9"s)
-        .frame("TXXX", "\0mood\0calm"s)
-        .frame("TXXX", "\0tempo\0slow"s)
-        .frame("UFID", "http://tavrix.example/ids\0id-0042"s)
-        .frame("WOAR", "http://tavrix.example/artist"s)
+        .listFrames({.identifier = "id-0042", .link = "http://tavrix.example/artist"})
+        .frame("TXXX", "\0tempo\0slow"s)  // second in its list, as the link below is in its own
         .frame("WCOM", "http://tavrix.example/shop"s)
-        .frame("WXXX", "\0home\0http://tavrix.example/"s)
-        .frame("IPLS", "\0producer\0A. Keel\0mixing\0B. Stern\0"s)
         .frame("MCDI", "\x01\x00\x02\xff"s)
         .frame("APIC", apicData("image/bmp", 3, "front cover", bmpPicture(12, 9)))
         .frame("APIC", apicData("image/gif", 4, "back \xe9t\xe9", readFile(pictures + "pic.gif")))

@@ -28,14 +28,6 @@ const component::Identity& ids() { return component::identity(); }
 
 constexpr SCODE kSetNotPermitted = static_cast<SCODE>(0x800A0189);  // 393
 
-VARIANT byRef(short* value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BYREF | VT_I2;
-    v.piVal = value;
-    return v;
-}
-
 // A member of the dual interface called through its own method table, as an
 // early-bound client calls it: the slot of the member table's row, the
 // arguments as the type library declares them.
@@ -71,16 +63,12 @@ void useEveryKindOfMember(IDispatch* proxy, const ScratchFolder& dir) {
     // By reference: a frame number, and a text that the member consumes.
     short frame = 1;
     Var frameName;
-    EXPECT_EQ(control.invoke(L"TextFrameName", DISPATCH_METHOD, {byRef(&frame)}, &frameName.v).hr, S_OK);
+    EXPECT_EQ(control.invoke(L"TextFrameName", DISPATCH_METHOD, {referenceTo(frame)}, &frameName.v).hr, S_OK);
     EXPECT_EQ(textOf(frameName.v), L"TPE2");
     VARIANT text;
     Var::text(text, L"(17)tail");
-    VARIANT textRef;
-    VariantInit(&textRef);
-    textRef.vt = VT_BYREF | VT_BSTR;
-    textRef.pbstrVal = &text.bstrVal;
     Var decoded;
-    EXPECT_EQ(control.invoke(L"DecodeTCON", DISPATCH_METHOD, {textRef}, &decoded.v).hr, S_OK);
+    EXPECT_EQ(control.invoke(L"DecodeTCON", DISPATCH_METHOD, {referenceTo(text.bstrVal)}, &decoded.v).hr, S_OK);
     EXPECT_EQ(textOf(decoded.v), L"Rocktail");
     EXPECT_EQ(textOf(text), L"") << "the caller's variable comes back consumed";
     VariantClear(&text);
@@ -135,10 +123,7 @@ void useEveryKindOfMember(IDispatch* proxy, const ScratchFolder& dir) {
     ComRef<IUnknown> dual;
     ASSERT_EQ(proxy->QueryInterface(ids().dualInterface, dual.putVoid()), S_OK);
     BSTR artist = nullptr;
-    VARIANT artistOut;
-    VariantInit(&artistOut);
-    artistOut.vt = VT_BYREF | VT_BSTR;
-    artistOut.pbstrVal = &artist;
+    VARIANT artistOut = referenceTo(artist);
     control.putText(L"Filename", writeFile(dir, L"again.mp3", taggedFile()));
     control.call(L"Read");
     EXPECT_EQ(callSlot(dual.get(), "Artist", MemberKind::PropertyGet, {&artistOut}, {VT_BYREF | VT_BSTR}), S_OK);

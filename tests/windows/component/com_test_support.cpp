@@ -79,20 +79,15 @@ DISPID Client::idOf(const std::wstring& name) const {
 }
 
 CallResult Client::invoke(const std::wstring& name, WORD flags, std::vector<VARIANT> args, VARIANT* result) {
-    std::vector<VARIANTARG> reversed(args.rbegin(), args.rend());
-    DISPID putId = DISPID_PROPERTYPUT;
-    const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
-    DISPPARAMS params{reversed.data(), put ? &putId : nullptr, static_cast<UINT>(reversed.size()), put ? 1u : 0u};
-    EXCEPINFO info{};
+    InvokeParams params(args, flags);
+    OwnedExcepInfo info;
     UINT argError = 0;
     CallResult out;
-    out.hr = object_->Invoke(idOf(name), IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, &argError);
-    if (info.bstrSource) out.source.assign(info.bstrSource, SysStringLen(info.bstrSource));
-    if (info.bstrDescription) out.description.assign(info.bstrDescription, SysStringLen(info.bstrDescription));
-    out.scode = info.scode;
-    SysFreeString(info.bstrSource);
-    SysFreeString(info.bstrDescription);
-    SysFreeString(info.bstrHelpFile);
+    out.hr = object_->Invoke(idOf(name), IID_NULL, LOCALE_USER_DEFAULT, flags, params.get(), result, info.get(),
+                             &argError);
+    if (info->bstrSource) out.source.assign(info->bstrSource, SysStringLen(info->bstrSource));
+    if (info->bstrDescription) out.description.assign(info->bstrDescription, SysStringLen(info->bstrDescription));
+    out.scode = info->scode;
     return out;
 }
 

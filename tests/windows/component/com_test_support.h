@@ -17,6 +17,7 @@ namespace tavrix::windows_platform::component {}
 namespace tavrix::test {
 
 using windows_platform::ComRef;
+using windows_platform::OwnedExcepInfo;
 // The component's names, as its tests spell them.
 namespace component = windows_platform::component;
 
@@ -62,6 +63,42 @@ struct Var {
 };
 
 std::wstring textOf(const VARIANT& v);
+
+// A caller's variable passed by reference, as a typed reference VARIANT,
+// which owns nothing.
+inline VARIANT referenceTo(short& value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BYREF | VT_I2;
+    v.piVal = &value;
+    return v;
+}
+inline VARIANT referenceTo(BSTR& value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BYREF | VT_BSTR;
+    v.pbstrVal = &value;
+    return v;
+}
+
+// The parameters of one Invoke, from its arguments in their declared order:
+// IDispatch takes them last first, and a put names its value
+// DISPID_PROPERTYPUT. The arguments are not cleared.
+class InvokeParams {
+public:
+    InvokeParams(const std::vector<VARIANT>& args, WORD flags) : reversed_(args.rbegin(), args.rend()) {
+        const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+        params_ = {reversed_.data(), put ? &putId_ : nullptr, static_cast<UINT>(reversed_.size()), put ? 1u : 0u};
+    }
+    InvokeParams(const InvokeParams&) = delete;
+    InvokeParams& operator=(const InvokeParams&) = delete;
+    DISPPARAMS* get() { return &params_; }
+
+private:
+    std::vector<VARIANTARG> reversed_;
+    DISPID putId_ = DISPID_PROPERTYPUT;
+    DISPPARAMS params_{};
+};
 
 // The outcome of one Invoke.
 struct CallResult {

@@ -108,7 +108,6 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace tavrix::test {
 namespace {
 
-using windows_platform::OwnedExcepInfo;
 using windows_platform::OwnedVariant;
 
 // --- The platform ------------------------------------------------------------------
@@ -382,11 +381,7 @@ protected:
                              fixtures::TagBuilder()
                                  .v23()
                                  .frame("TIT2", "\0Title"s)
-                                 .frame("TXXX", "\0Mood\0Calm"s)
-                                 .frame("UFID", "owner\0id"s)
-                                 .frame("WOAR", "http://example.org/"s)
-                                 .frame("WXXX", "\0Home\0http://example.org/home"s)
-                                 .frame("IPLS", "\0Producer\0Nadia\0"s)
+                                 .listFrames()
                                  .frame("APIC", fixtures::apicData("image/bmp", 3, "Cover", picture))
                                  .padding(16)
                                  .audioFrames(4, 0xFFFB9064)
@@ -414,13 +409,10 @@ protected:
                    OwnedExcepInfo* excepInfo = nullptr) {
         const std::wstring wide(name, name + std::strlen(name));
         const DISPID id = Client(control).idOf(wide);
-        std::vector<VARIANTARG> reversed(args.rbegin(), args.rend());
-        DISPID putId = DISPID_PROPERTYPUT;
-        const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
-        DISPPARAMS params{reversed.data(), put ? &putId : nullptr, static_cast<UINT>(reversed.size()), put ? 1u : 0u};
+        InvokeParams params(args, flags);
         OwnedExcepInfo ignored;
         UINT argError = 0;
-        return control->Invoke(id, IID_NULL, 0, flags, &params, result, (excepInfo ? excepInfo : &ignored)->get(),
+        return control->Invoke(id, IID_NULL, 0, flags, params.get(), result, (excepInfo ? excepInfo : &ignored)->get(),
                                &argError);
     }
     void readFile(const std::wstring& path) {

@@ -172,9 +172,7 @@ TEST_F(ComponentObject, ReadsAFileThroughItsMembersByName) {
 
     // A frame number by reference, as a typed reference or a plain value.
     short number = 1;
-    VARIANT byRef;
-    byRef.vt = VT_BYREF | VT_I2;
-    byRef.piVal = &number;
+    VARIANT byRef = referenceTo(number);
     Var name;
     EXPECT_EQ(control.invoke(L"TextFrameName", DISPATCH_METHOD, {byRef}, &name).hr, S_OK);
     EXPECT_EQ(textOf(name.v), L"TPE2");
@@ -252,32 +250,28 @@ TEST_F(ComponentObject, EveryMemberIsFoundByNameAndInvokedByDispatchId) {
                 VariantCopy(&values[i].v, &v);
             }
         }
-        std::vector<VARIANTARG> reversed;
-        for (auto it = values.rbegin(); it != values.rend(); ++it) reversed.push_back(it->v);
+        std::vector<VARIANT> args;
+        for (const Var& value : values) args.push_back(value.v);
         WORD flags = DISPATCH_METHOD;
         if (m.kind == MemberKind::PropertyGet) flags = DISPATCH_PROPERTYGET;
         if (m.kind == MemberKind::PropertyPut) flags = DISPATCH_PROPERTYPUT;
         if (m.kind == MemberKind::PropertyPutRef) flags = DISPATCH_PROPERTYPUTREF;
-        DISPID putId = DISPID_PROPERTYPUT;
         const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
-        DISPPARAMS params{reversed.data(), put ? &putId : nullptr, static_cast<UINT>(reversed.size()), put ? 1u : 0u};
+        InvokeParams params(args, flags);
         auto result = std::make_unique<Var>();
-        EXCEPINFO info{};
+        OwnedExcepInfo info;
         UINT argError = 0;
-        const HRESULT hr = control.object()->Invoke(m.id, IID_NULL, 0, flags, &params, put ? nullptr : &result->v,
-                                                    &info, &argError);
+        const HRESULT hr = control.object()->Invoke(m.id, IID_NULL, 0, flags, params.get(),
+                                                    put ? nullptr : &result->v, info.get(), &argError);
         if (hr == DISP_E_EXCEPTION) {
             // The member ran and raised a runtime error of its own.
-            EXPECT_EQ(static_cast<unsigned long>(info.scode) & 0xFFFF0000ul, 0x800A0000ul);
+            EXPECT_EQ(static_cast<unsigned long>(info->scode) & 0xFFFF0000ul, 0x800A0000ul);
         } else {
             EXPECT_EQ(hr, S_OK);
             if (!put) {
                 EXPECT_EQ(result->v.vt, vtOf(m.result));
             }
         }
-        SysFreeString(info.bstrSource);
-        SysFreeString(info.bstrDescription);
-        SysFreeString(info.bstrHelpFile);
         if (m.kind == MemberKind::PropertyGet && hr == S_OK && m.parameters.empty()) got[m.id] = std::move(result);
     }
 }
@@ -345,10 +339,7 @@ TEST_F(ComponentObject, AFailingMemberReportsItsErrorNumberTextAndSource) {
     SysFreeString(description);
 
     short frame = 1;
-    VARIANT byRef;
-    byRef.vt = VT_BYREF | VT_I2;
-    byRef.piVal = &frame;
-    EXPECT_EQ(control.invoke(L"UFID", DISPATCH_METHOD, {byRef}).scode, kSubscriptOutOfRange);
+    EXPECT_EQ(control.invoke(L"UFID", DISPATCH_METHOD, {referenceTo(frame)}).scode, kSubscriptOutOfRange);
 }
 
 TEST_F(ComponentObject, TheSitesAmbientUserModeDecidesWhichPutsAreRefused) {
@@ -538,21 +529,12 @@ TEST_F(ComponentObject, TheDualInterfacesMethodTableServesEveryMember) {
     }
 
     const auto call = [&](const wchar_t* name, WORD flags, std::vector<VARIANT> args, VARIANT* result,
-                          EXCEPINFO* info = nullptr) {
-        std::vector<VARIANTARG> reversed(args.rbegin(), args.rend());
-        DISPID putId = DISPID_PROPERTYPUT;
-        const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
-        DISPPARAMS params{reversed.data(), put ? &putId : nullptr, static_cast<UINT>(reversed.size()), put ? 1u : 0u};
-        EXCEPINFO ignored{};
+                          OwnedExcepInfo* info = nullptr) {
+        InvokeParams params(args, flags);
+        OwnedExcepInfo ignored;
         UINT argError = 0;
-        const HRESULT hr = DispInvoke(dual.get(), interfaceInfo.get(), Client(object).idOf(name), flags, &params,
-                                      result, info ? info : &ignored, &argError);
-        if (!info) {
-            SysFreeString(ignored.bstrSource);
-            SysFreeString(ignored.bstrDescription);
-            SysFreeString(ignored.bstrHelpFile);
-        }
-        return hr;
+        return DispInvoke(dual.get(), interfaceInfo.get(), Client(object).idOf(name), flags, params.get(), result,
+                          (info ? info : &ignored)->get(), &argError);
     };
 
     VARIANT path;
@@ -575,19 +557,13 @@ TEST_F(ComponentObject, TheDualInterfacesMethodTableServesEveryMember) {
     }
 
     short frame = 1;
-    VARIANT frameRef;
-    frameRef.vt = VT_BYREF | VT_I2;
-    frameRef.piVal = &frame;
     Var frameName;
-    EXPECT_EQ(call(L"TextFrameName", DISPATCH_METHOD, {frameRef}, &frameName), S_OK);
+    EXPECT_EQ(call(L"TextFrameName", DISPATCH_METHOD, {referenceTo(frame)}, &frameName), S_OK);
     EXPECT_EQ(textOf(frameName.v), L"TPE2");
 
     BSTR text = SysAllocString(L"(RX)(17)");
-    VARIANT textRef;
-    textRef.vt = VT_BYREF | VT_BSTR;
-    textRef.pbstrVal = &text;
     Var decoded;
-    EXPECT_EQ(call(L"DecodeTCON", DISPATCH_METHOD, {textRef}, &decoded), S_OK);
+    EXPECT_EQ(call(L"DecodeTCON", DISPATCH_METHOD, {referenceTo(text)}, &decoded), S_OK);
     EXPECT_EQ(textOf(decoded.v), L"RemixRock");
     EXPECT_EQ(SysStringLen(text), 0u) << "the caller's string is consumed";
     SysFreeString(text);
@@ -602,13 +578,10 @@ TEST_F(ComponentObject, TheDualInterfacesMethodTableServesEveryMember) {
     VARIANT two;
     two.vt = VT_I2;
     two.iVal = 2;
-    EXCEPINFO info{};
+    OwnedExcepInfo info;
     EXPECT_EQ(call(L"MPEGVersion", DISPATCH_PROPERTYPUT, {two}, nullptr, &info), DISP_E_EXCEPTION);
-    EXPECT_EQ(info.scode, kSetNotPermitted);
-    EXPECT_EQ(std::wstring(info.bstrSource ? info.bstrSource : L""), L"KoratelTavrix3.Tavrix");
-    SysFreeString(info.bstrSource);
-    SysFreeString(info.bstrDescription);
-    SysFreeString(info.bstrHelpFile);
+    EXPECT_EQ(info->scode, kSetNotPermitted);
+    EXPECT_EQ(std::wstring(info->bstrSource ? info->bstrSource : L""), L"KoratelTavrix3.Tavrix");
 }
 
 // The keys of the saved form in the order they are written and read.
@@ -669,10 +642,7 @@ TEST_F(ComponentObject, APropertyBagSavesAndRestoresTheTagProperties) {
         EXPECT_EQ(again.getText(name), control.getText(name)) << std::string(name, name + wcslen(name));
     // The lists are not saved.
     short frame = 1;
-    VARIANT byRef;
-    byRef.vt = VT_BYREF | VT_I2;
-    byRef.piVal = &frame;
-    EXPECT_EQ(again.invoke(L"TextFrame", DISPATCH_METHOD, {byRef}).scode, kSubscriptOutOfRange);
+    EXPECT_EQ(again.invoke(L"TextFrame", DISPATCH_METHOD, {referenceTo(frame)}).scode, kSubscriptOutOfRange);
     bag->Release();
 
     // A missing key gives its default; a value that does not convert stops the

@@ -4,12 +4,12 @@
 // tag; v24.mp3: an ID3v2.4 tag, which Read reports through its Error event;
 // hostile/: the hostile files of the fixture builder, with the outcome of
 // each that decides its own in hostile-expected.txt.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "fixtures/hostile_files.h"
+#include "fixtures/program_arguments.h"
 #include "fixtures/tag_builder.h"
 
 namespace {
@@ -25,11 +25,10 @@ bool write(const std::string& path, const tavrix::fixtures::Bytes& bytes) {
 int main(int argc, char** argv) {
     using namespace std::string_literals;
     using tavrix::fixtures::TagBuilder;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tavrix_component_script_fixtures FOLDER\n");
-        return 2;
-    }
-    const std::string folder = argv[1];
+    const auto arguments =
+        tavrix::fixtures::programArguments(argc, argv, 1, "tavrix_component_script_fixtures FOLDER");
+    if (!arguments) return 2;
+    const std::string folder = arguments->front();
     // MPEG 1 layer III at 128 kbit/s, 44.1 kHz, joint stereo.
     const auto tagged = TagBuilder()
                             .v23()

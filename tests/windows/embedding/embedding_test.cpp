@@ -16,15 +16,13 @@
 #include <vector>
 
 #include "com_test_support.h"
-#include "fixtures/tag_builder.h"
+#include "control_files.h"
 #include "form_site.h"
 #include "scratch_folder.h"
 #include "windows/component/component_identity.h"
 
 namespace tavrix::test {
 namespace {
-
-using namespace std::string_literals;
 
 constexpr SCODE kSetNotSupportedAtRuntime = static_cast<SCODE>(0x800A017E);  // 382
 constexpr SCODE kSetNotPermitted = static_cast<SCODE>(0x800A0189);           // 393
@@ -40,6 +38,18 @@ template <class I>
 ComRef<I> as(const ComRef<IUnknown>& object, REFIID iid) {
     return object.query<I>(iid);
 }
+
+// A new control with what a container holds of it to drive it: IDispatch
+// for its members and IOleControl for the ambient changes; and a form of
+// 60 x 60 pixels with a site on it, which the test hands the control and
+// releases at its end.
+struct ControlOnForm {
+    Form form{L"STATIC", 60, 60};
+    ComRef<IUnknown> control = newControl();
+    Client client{as<IDispatch>(control, IID_IDispatch)};
+    ComRef<IOleControl> oleControl = as<IOleControl>(control, IID_IOleControl);
+    Site* site = new Site(form.window());
+};
 
 // --- Pictures ---------------------------------------------------------------------
 
@@ -284,13 +294,10 @@ TEST_F(Embedding, DrawPaintsTheLinuxBuildsFaceScaledToTheRectangle) {
 }
 
 TEST_F(Embedding, AnAmbientUserModeChangeDecidesWhichPutsAreRefused) {
-    Form form(L"STATIC", 60, 60);
-    ComRef<IUnknown> control = newControl();
-    Client client(as<IDispatch>(control, IID_IDispatch));
+    ControlOnForm on;
+    auto& [form, control, client, oleControl, site] = on;
     const auto ole = as<IOleObject>(control, IID_IOleObject);
-    const auto oleControl = as<IOleControl>(control, IID_IOleControl);
     ASSERT_TRUE(ole && oleControl);
-    auto* site = new Site(form.window());
     site->userMode = false;
     ASSERT_EQ(ole->SetClientSite(site), S_OK);
 
@@ -510,14 +517,11 @@ TEST_F(Embedding, TheSystemsControlHostCreatesTheRegisteredControlByName) {
 }
 
 TEST_F(Embedding, QuickActivationWiresTheContainersSinks) {
-    Form form(L"STATIC", 60, 60);
     ScratchFolder dir;
-    ComRef<IUnknown> control = newControl();
-    Client client(as<IDispatch>(control, IID_IDispatch));
+    ControlOnForm on;
+    auto& [form, control, client, oleControl, site] = on;
     const auto quick = as<IQuickActivate>(control, IID_IQuickActivate);
-    const auto oleControl = as<IOleControl>(control, IID_IOleControl);
     ASSERT_TRUE(quick && oleControl);
-    auto* site = new Site(form.window());
     site->ambients = false;  // the user mode comes with the call alone
     auto* sinks = new Sinks();
 
@@ -540,13 +544,7 @@ TEST_F(Embedding, QuickActivationWiresTheContainersSinks) {
 
     // Design time, from the flags: only Filename and Trim may be set.
     EXPECT_EQ(client.putText(L"Artist", L"x").scode, kSetNotSupportedAtRuntime);
-    fixtures::Bytes v24 = fixtures::TagBuilder().id3v2(4).frame("TIT2", "\0T"s).audioFrames(2).bytes();
-    const std::wstring path = (dir.path() / L"v24.mp3").wstring();
-    {
-        std::ofstream out(dir.path() / L"v24.mp3", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(v24.data()), static_cast<std::streamsize>(v24.size()));
-    }
-    ASSERT_EQ(client.putText(L"Filename", path).hr, S_OK);
+    ASSERT_EQ(client.putText(L"Filename", writeFile(dir, L"v24.mp3", v24File())).hr, S_OK);
     EXPECT_EQ(sinks->changed.size(), 1u);
 
     // An ID3v2.4 tag raises Error 100 during Read: it reaches the

@@ -7,12 +7,12 @@
 // output, made from the values written here, the genre numbers' names and
 // the playing time as the header's bitrate gives it.
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "fixtures/program_arguments.h"
 #include "fixtures/tag_builder.h"
 
 namespace {
@@ -71,11 +71,9 @@ bool write(const std::filesystem::path& path, const Bytes& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tavrix_release_fixtures FOLDER\n");
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
+    const auto arguments = tavrix::fixtures::programArguments(argc, argv, 1, "tavrix_release_fixtures FOLDER");
+    if (!arguments) return 2;
+    const std::filesystem::path folder = arguments->front();
     const std::filesystem::path music = folder / "music";
     std::filesystem::remove_all(music);
     std::filesystem::create_directories(music / "live");
