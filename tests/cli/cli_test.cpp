@@ -7,19 +7,14 @@
 #include "support/process_runner.h"
 #include "support/test_files.h"
 
-namespace tavrix {
+namespace tavrix::test {
 namespace {
 
 using namespace std::string_literals;
 using nlohmann::json;
-using test::linesOf;
-using test::runProcess;
-using test::tavrixCli;
-using test::ScratchDir;
-using test::TagBuilder;
 
 // The program run in dir, for names that only make sense relative to it.
-test::ProcessResult tavrixCliIn(const std::string& dir, std::vector<std::string> args) {
+ProcessResult tavrixCliIn(const std::string& dir, std::vector<std::string> args) {
     args.insert(args.begin(), {"env", "-C", dir, TAVRIX_CLI});
     return runProcess(args);
 }
@@ -81,7 +76,7 @@ TEST(CommandLine, ReadPrintsJsonLinesKeepingEveryCharacterAndReportsStopsAndErro
 }
 
 TEST(CommandLine, ReadSaysWhyATagOfAnotherKindShowsNothingElse) {
-    for (const test::StoppingTag& c : test::stoppingTags()) {
+    for (const StoppingTag& c : stoppingTags()) {
         ScratchDir dir;
         const auto path = dir.write("f.mp3", TagBuilder().id3v2(c.major, 0, c.flags).padding(10).audioFrames(1)
             .id3v1({.song = "Hidden"}).bytes());
@@ -265,4 +260,4 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
 }
 
 }  // namespace
-}  // namespace tavrix
+}  // namespace tavrix::test

@@ -7,19 +7,13 @@
 #include "support/process_runner.h"
 #include "support/test_files.h"
 
-namespace tavrix {
+namespace tavrix::test {
 namespace {
 
-using fixtures::Bytes;
 using fixtures::Id3v1Fields;
 using fixtures::id3v1Tag;
 using fixtures::readFile;
 using nlohmann::json;
-using test::linesOf;
-using test::runProcess;
-using test::tavrixCli;
-using test::ScratchDir;
-using test::TagBuilder;
 
 Bytes lastTag(const Bytes& file) { return Bytes(file.end() - 128, file.end()); }
 
@@ -90,7 +84,7 @@ TEST(SaveCommand, GenreNumbersReadBackAsTheirNames) {
 // A Read that stops at the tag header leaves the ID3v1 fields empty; saving
 // them would wipe the file's own tag.
 TEST(SaveCommand, RefusesAFileWhoseReadStoppedBeforeItsId3v1Tag) {
-    for (const test::StoppingTag& c : test::stoppingTags()) {
+    for (const StoppingTag& c : stoppingTags()) {
         ScratchDir dir;
         const Bytes original = TagBuilder().id3v2(c.major, 0, c.flags).padding(20).audioFrames(2)
             .id3v1({.song = "Old song", .artist = "Old artist", .track = 4, .genre = 17}).bytes();
@@ -144,4 +138,4 @@ TEST(SaveCommand, ReadsAndSavesAFileWhoseNameIsNotUtf8) {
 }
 
 }  // namespace
-}  // namespace tavrix
+}  // namespace tavrix::test

@@ -66,20 +66,15 @@ std::wstring textOf(const VARIANT& v);
 
 // A caller's variable passed by reference, as a typed reference VARIANT,
 // which owns nothing.
-inline VARIANT referenceTo(short& value) {
+inline VARIANT typedReference(VARTYPE type, void* variable) {
     VARIANT v;
     VariantInit(&v);
-    v.vt = VT_BYREF | VT_I2;
-    v.piVal = &value;
+    v.vt = static_cast<VARTYPE>(VT_BYREF | type);
+    v.byref = variable;
     return v;
 }
-inline VARIANT referenceTo(BSTR& value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BYREF | VT_BSTR;
-    v.pbstrVal = &value;
-    return v;
-}
+inline VARIANT referenceTo(short& value) { return typedReference(VT_I2, &value); }
+inline VARIANT referenceTo(BSTR& value) { return typedReference(VT_BSTR, &value); }
 
 // The parameters of one Invoke, from its arguments in their declared order:
 // IDispatch takes them last first, and a put names its value
