@@ -35,7 +35,10 @@ public:
     // begins and not where the failing read was.
     bool placeIsFrame() const { return place_.frameId != nullptr; }
 
-    std::int64_t length();
+    std::int64_t length() {
+        if (length_ < 0) length_ = file_.length();
+        return length_;
+    }
     // count bytes at position; error 62 when they reach past the end. what
     // names them in the error's detail ("the frame size").
     std::span<const std::uint8_t> bytesAt(std::int64_t position, std::int64_t count, const char* what = "data") {

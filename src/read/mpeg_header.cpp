@@ -122,8 +122,13 @@ std::uint32_t bigEndian32(std::span<const std::uint8_t> b, std::size_t at) {
     return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
 }
 
-bool hasIdAt(std::span<const std::uint8_t> frame, std::size_t at, const char* id) {
-    return frame.size() >= at + 4 && std::memcmp(frame.data() + at, id, 4) == 0;
+constexpr std::uint32_t idOf(const char (&id)[5]) {
+    return std::uint32_t{static_cast<std::uint8_t>(id[0])} << 24 | std::uint32_t{static_cast<std::uint8_t>(id[1])} << 16 |
+           std::uint32_t{static_cast<std::uint8_t>(id[2])} << 8 | static_cast<std::uint8_t>(id[3]);
+}
+
+std::uint32_t idAt(std::span<const std::uint8_t> frame, std::size_t at) {
+    return frame.size() >= at + 4 ? bigEndian32(frame, at) : 0;
 }
 
 // What a Xing, Info or VBRI header in the first frame says of the stream.
@@ -140,8 +145,9 @@ std::optional<StreamCount> streamCount(std::span<const std::uint8_t> frame, cons
     const bool crc = (frame[1] & 0x01) == 0;
     std::size_t at = s.MPEGVersion == 1 ? (mono ? 21 : 36) : (mono ? 13 : 21);
     if (crc) at += 2;
-    const bool xing = hasIdAt(frame, at, "Xing");
-    if (xing || hasIdAt(frame, at, "Info")) {
+    const std::uint32_t id = idAt(frame, at);
+    const bool xing = id == idOf("Xing");
+    if (xing || id == idOf("Info")) {
         constexpr std::uint32_t kFramesFlag = 0x01, kBytesFlag = 0x02;
         if (frame.size() < at + 12) return std::nullopt;
         const std::uint32_t flags = bigEndian32(frame, at + 4);
@@ -154,7 +160,7 @@ std::optional<StreamCount> streamCount(std::span<const std::uint8_t> frame, cons
         return count;
     }
     constexpr std::size_t kVbri = 36;
-    if (hasIdAt(frame, kVbri, "VBRI") && frame.size() >= kVbri + 18)
+    if (idAt(frame, kVbri) == idOf("VBRI") && frame.size() >= kVbri + 18)
         return StreamCount{bigEndian32(frame, kVbri + 14), bigEndian32(frame, kVbri + 10)};
     return std::nullopt;
 }
@@ -174,10 +180,8 @@ std::int16_t wholeNumber(double value) {
     return static_cast<std::int16_t>(rounded);
 }
 
-// The first frame header at or behind audioStart (0-based), or none.
-std::optional<std::int64_t> findFirstHeader(FileBlocks& file, std::int64_t audioStart,
-                                            std::span<const std::uint8_t> atStart) {
-    if (beginsWithSync(atStart)) return audioStart;
+// The first frame header behind audioStart (0-based), or none.
+std::optional<std::int64_t> searchHeader(FileBlocks& file, std::int64_t audioStart) {
     const auto bytes = file.bytesUpTo(audioStart + 1, kSearchBytes, "the audio searched for a frame header");
     const auto found = findHeaderPair(bytes, static_cast<std::size_t>(kSearchReach));
     if (!found) return std::nullopt;
@@ -222,11 +226,14 @@ void readMpegHeader(ReadContext& ctx, std::int32_t audioStart) {
     // A file that ends inside the four bytes at AudioStart is cut short,
     // header or not.
     file.bytesAt(std::int64_t{audioStart} + 2, 3, "the MPEG audio header's bytes 2 to 4");
-    const auto headerOffset =
-        findFirstHeader(file, audioStart, file.bytesUpTo(std::int64_t{audioStart} + 1, kFirstFrameBytes));
-    if (!headerOffset) return;
-    // Loaded with the header, or by the search.
-    const auto frame = file.bytesUpTo(*headerOffset + 1, kFirstFrameBytes);
+    std::int64_t headerOffset = audioStart;
+    auto frame = file.bytesUpTo(headerOffset + 1, kFirstFrameBytes);
+    if (!beginsWithSync(frame)) {
+        const auto found = searchHeader(file, audioStart);
+        if (!found) return;
+        headerOffset = *found;
+        frame = file.bytesUpTo(headerOffset + 1, kFirstFrameBytes);  // loaded by the search
+    }
 
     TavrixState& s = ctx.state;
     decodeMpegHeader(frame.subspan<1, 3>(), s);
@@ -246,7 +253,7 @@ void readMpegHeader(ReadContext& ctx, std::int32_t audioStart) {
         const auto tail = file.bytesAt(audioEnd - id3v1::kSize + 1, id3v1::kSize, "the ID3v1 tag");
         if (tail[0] == 'T' && tail[1] == 'A' && tail[2] == 'G') audioEnd -= id3v1::kSize;
     }
-    s.Length = constantBitrateLength(audioEnd - *headerOffset, s.Bitrate);
+    s.Length = constantBitrateLength(audioEnd - headerOffset, s.Bitrate);
 }
 
 }  // namespace tavrix
