@@ -94,6 +94,21 @@ constexpr bool beginsWithSync(std::span<const std::uint8_t> b) {
     return b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0;
 }
 
+// A frame sync and a header whose version, layer, bitrate index and
+// frequency index are none of the reserved, free or forbidden values.
+bool isValidHeader(std::span<const std::uint8_t, 4> h) {
+    if (!beginsWithSync(h)) return false;
+    const unsigned bitrateIndex = h[2] >> 4;
+    return versionBits(h[1]) != kReservedVersion && layerBits(h[1]) != 0 && bitrateIndex != 0 &&
+           bitrateIndex != 15 && ((h[2] >> 2) & 0x03) != 3;
+}
+
+// The bytes of the frame that a valid header begins, its padding included.
+std::int64_t frameLength(std::span<const std::uint8_t, 4> h) {
+    return frameLengthOf(versionBits(h[1]), kLayerFromBits[layerBits(h[1])], h[2] >> 4, (h[2] >> 2) & 0x03,
+                         (h[2] & 0x02) != 0);
+}
+
 // Two headers of one stream: the same version bits, layer and frequency.
 bool sameStream(std::span<const std::uint8_t, 4> a, std::span<const std::uint8_t, 4> b) {
     return ((a[1] ^ b[1]) & 0x1E) == 0 && ((a[2] ^ b[2]) & 0x0C) == 0;
@@ -172,12 +187,17 @@ std::int16_t samplesPerFrame(const TavrixState& s) {
     return 0;
 }
 
-// Rounded half to even, as every number of the control is, and held at the
-// largest 16-bit value.
+// Rounded half to even and held at the largest 16-bit value.
 std::int16_t wholeNumber(double value) {
     const double rounded = std::nearbyint(value);
     if (rounded > 32767.0) return 32767;
     return static_cast<std::int16_t>(rounded);
+}
+
+// Whole seconds of constant-bitrate audio: its bytes at the bitrate.
+std::int16_t constantBitrateLength(std::int64_t audioBytes, std::int16_t bitrate) {
+    if (bitrate <= 0) return 0;
+    return wholeNumber(static_cast<double>(std::max<std::int64_t>(audioBytes, 0)) * 8.0 / (bitrate * 1000.0));
 }
 
 // The first frame header behind audioStart (0-based), or none.
@@ -190,22 +210,8 @@ std::optional<std::int64_t> searchHeader(FileBlocks& file, std::int64_t audioSta
 
 }  // namespace
 
-bool isValidHeader(std::span<const std::uint8_t, 4> h) {
-    if (!beginsWithSync(h)) return false;
-    const unsigned bitrateIndex = h[2] >> 4;
-    return versionBits(h[1]) != kReservedVersion && layerBits(h[1]) != 0 && bitrateIndex != 0 &&
-           bitrateIndex != 15 && ((h[2] >> 2) & 0x03) != 3;
-}
 
-std::int64_t frameLength(std::span<const std::uint8_t, 4> h) {
-    return frameLengthOf(versionBits(h[1]), kLayerFromBits[layerBits(h[1])], h[2] >> 4, (h[2] >> 2) & 0x03,
-                         (h[2] & 0x02) != 0);
-}
 
-std::int16_t constantBitrateLength(std::int64_t audioBytes, std::int16_t bitrate) {
-    if (bitrate <= 0) return 0;
-    return wholeNumber(static_cast<double>(std::max<std::int64_t>(audioBytes, 0)) * 8.0 / (bitrate * 1000.0));
-}
 
 void decodeMpegHeader(std::span<const std::uint8_t, 3> h, TavrixState& s) {
     const unsigned version = versionBits(h[0]);

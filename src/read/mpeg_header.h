@@ -22,17 +22,4 @@ void readMpegHeader(ReadContext& ctx, std::int32_t audioStart);
 // is for the reserved layer, which has none.
 void decodeMpegHeader(std::span<const std::uint8_t, 3> bytes, TavrixState& state);
 
-// The bytes of the frame that a valid header begins (one whose version,
-// layer, bitrate index and frequency index are none of the reserved, free or
-// forbidden values), the padding byte or slot included.
-std::int64_t frameLength(std::span<const std::uint8_t, 4> header);
-
-// Whether the four bytes are a frame sync and a valid header.
-bool isValidHeader(std::span<const std::uint8_t, 4> header);
-
-// Whole seconds of constant-bitrate audio: its bytes at the bitrate in
-// kbit/s, rounded half to even; 0 without a bitrate, 32767 when it does not
-// fit 16 bits.
-std::int16_t constantBitrateLength(std::int64_t audioBytes, std::int16_t bitrate);
-
 }  // namespace tavrix
