@@ -84,13 +84,21 @@ constexpr auto kTexts = std::to_array<MemberText>({
      kSaveErrors,
      "t.Artist = \"Nadia Vell\": t.Save"},
     {"Filename", "The file that Read reads and Save writes.", {}, "t.Filename = \"C:\\Music\\song.mp3\""},
-    {"MPEGVersion", "The MPEG version of the first audio frame header: 1 or 2 (MPEG 2.5 reads as 2); 0 when none "
-                    "was found.", {}, "WScript.Echo t.MPEGVersion"},
+    {"MPEGVersion", "The MPEG version of the first audio frame header: 1 or 2 (MPEG 2.5 reads as 2, since a "
+                    "whole number cannot say 2.5); 0 when none was found. That header is the one at the end of the "
+                    "ID3v2 tag (the start of the file without one) when a frame sync stands there, else the first "
+                    "valid header within 64 KiB behind it whose next frame follows one frame length further.", {},
+     "WScript.Echo t.MPEGVersion"},
     {"Layer", "The layer of the first audio frame header: 1, 2 or 3; 0 when none was found.", {},
      "WScript.Echo t.Layer"},
-    {"Bitrate", "The bitrate of the first audio frame header in kbit/s; 0 when none was found.", {},
+    {"Bitrate", "The bitrate of the first audio frame header in kbit/s, as ISO/IEC 11172-3 and 13818-3 give it "
+                "(MPEG 2.5 takes MPEG 2's); for a stream whose first frame holds a Xing or VBRI header with its "
+                "frame and byte counts, the average over the playing time; 0 when none was found or for the free "
+                "format.", {},
      "WScript.Echo t.Bitrate & \" kbit/s\""},
-    {"Frequency", "The sampling frequency of the first audio frame header in Hz; 0 when none was found.", {},
+    {"Frequency", "The sampling frequency of the first audio frame header in Hz: 44100, 48000 or 32000 for MPEG "
+                  "1, 22050, 24000 or 16000 for MPEG 2, 11025, 12000 or 8000 for MPEG 2.5; 0 when none was "
+                  "found.", {},
      "WScript.Echo t.Frequency & \" Hz\""},
     {"Mode", "The channel mode of the first audio frame header, a constant of propMode.", {},
      "If t.Mode = 3 Then WScript.Echo \"mono\""},
@@ -115,8 +123,10 @@ constexpr auto kTexts = std::to_array<MemberText>({
               "table as genre 255, no genre.", {}, "t.Genre = \"Rock\""},
     {"Track", "The track number of the ID3v1.1 tag; 0 for none. Save writes a number outside 1 to 255 as 0.", {},
      "t.Track = 3"},
-    {"Length", "The playing time in seconds, estimated from the bitrate of the first audio frame header and "
-               "the length of the audio.", {}, "WScript.Echo t.Length & \" s\""},
+    {"Length", "The playing time in whole seconds (halves to even, at most 32767): the frames that a Xing, Info "
+               "or VBRI header in the first frame counts, times the samples of a frame, over Frequency; without "
+               "one, the bytes from the first audio frame header to the end of the file (an ID3v1 tag there left "
+               "out) at Bitrate. 0 when no header was found.", {}, "WScript.Echo t.Length & \" s\""},
     {"Trim", "Whether Read strips the blanks and NULs around the ID3v1 fields; True when a control is created.",
      {}, "t.Trim = False"},
     {"Picture", "The picture of picture slot PictureID (0 to 20, the picture types of ID3v2), the empty "

@@ -30,11 +30,6 @@ void FileBlocks::raiseCutShort(std::int64_t offset, std::int64_t count, std::int
     raise(err::InputPastEndOfFile, std::move(detail));
 }
 
-std::int64_t FileBlocks::length() {
-    if (length_ < 0) length_ = file_.length();
-    return length_;
-}
-
 const FileBlocks::Block* FileBlocks::blockHolding(std::int64_t offset, std::int64_t count) const {
     for (const Block& b : blocks_)
         if (offset >= b.offset && offset + count <= b.end()) return &b;

@@ -1,6 +1,7 @@
 #pragma once
 // The open file as Read sees it: bytes by 1-based position, served from a few
 // large reads. Every span handed out stays valid while the FileBlocks lives.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,10 @@ public:
     // begins and not where the failing read was.
     bool placeIsFrame() const { return place_.frameId != nullptr; }
 
-    std::int64_t length();
+    std::int64_t length() {
+        if (length_ < 0) length_ = file_.length();
+        return length_;
+    }
     // count bytes at position; error 62 when they reach past the end. what
     // names them in the error's detail ("the frame size").
     std::span<const std::uint8_t> bytesAt(std::int64_t position, std::int64_t count, const char* what = "data") {
@@ -48,6 +52,13 @@ public:
         return bytesAtAnyBlock(position, count, what);
     }
     std::uint8_t byteAt(std::int64_t position, const char* what = "data") { return bytesAt(position, 1, what)[0]; }
+    // Up to count bytes at position, fewer where the file ends first (none
+    // from its end on); as bytesAt, one read when they are not loaded yet.
+    std::span<const std::uint8_t> bytesUpTo(std::int64_t position, std::int64_t count, const char* what = "data") {
+        const std::int64_t present = std::min(count, length() - (position - 1));
+        if (present <= 0) return {};
+        return bytesAt(position, present, what);
+    }
     // Reads the region from position 1 on in one go, so that later bytesAt
     // calls inside it cost no system call. The region is cut at the file's end.
     void preload(std::int64_t count);

@@ -9,10 +9,6 @@
 
 namespace tavrix {
 
-namespace {
-constexpr std::int64_t kMpegHeaderSize = 4;
-}
-
 void readAllPhases(ReadContext& ctx) {
     Id3v2Header header;
     if (hasId3v2Identifier(ctx.file)) {
@@ -27,8 +23,8 @@ void readAllPhases(ReadContext& ctx) {
             ctx.raiseErrorEvent(101);
             return;
         }
-        // The whole tag and the MPEG header behind it in one read.
-        ctx.file.preload(std::int64_t{header.audioStart} + kMpegHeaderSize);
+        // The whole tag and the first audio frame's header behind it in one read.
+        ctx.file.preload(std::int64_t{header.audioStart} + kFirstFrameBytes);
         FrameTable table = scanFrameHeaders(ctx, header.tagSize, firstFramePosition(ctx.file, header));
         readFrameData(ctx, table);
         routeFrames(ctx.state, table);

@@ -40,7 +40,7 @@ TEST(CommandLine, ReadJsonOfAFourMegabyteFileWithoutId3v2) {
     EXPECT_EQ(j["Mode"], 1);
     EXPECT_EQ(j["Original"], true);
     EXPECT_EQ(j["Emphasis"], 0);
-    EXPECT_EQ(j["Length"], 249);
+    EXPECT_EQ(j["Length"], 250);  // 4,000,000 bytes at 16,000 bytes a second
     EXPECT_EQ(j["HaveTag"], 0);
     EXPECT_EQ(j["Events"], json::array());
     EXPECT_FALSE(j.contains("Error"));

@@ -47,7 +47,11 @@ TEST(SystemCalls, ReadOpensOnceAndReadsInAHandfulOfCalls) {
     fixtures::Bytes art(200'000, 0xAB);
     const auto tagged = dir.write("tagged.mp3", TagBuilder().v23().frame("TIT2", "\0t"s).frame("PRIV", art)
         .padding(1000).audioFrames(4).id3v1({.song = "s"}).bytes());
-    for (const auto& path : {plain, tagged}) {
+    // Audio behind 10 KB of zeros, which the search of the first frame
+    // header reads past.
+    const auto padded = dir.write("padded.mp3", TagBuilder().v23().frame("TIT2", "\0t"s).audio(fixtures::Bytes(10'000, 0))
+        .audioFrames(400).id3v1({.song = "s"}).bytes());
+    for (const auto& path : {plain, tagged, padded}) {
         const FileCalls calls = traceRead(path);
         EXPECT_EQ(calls.opens, 1) << path;
         EXPECT_GE(calls.reads, 1) << path;

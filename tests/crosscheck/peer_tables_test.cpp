@@ -60,17 +60,11 @@ TEST_F(PeerTables, EveryMpegHeaderIndexAsMutagenReadsIt) {
                                         << bitrateIndex << ", sampling index " << samplingIndex);
         c.read((*file)["file"]);
         const Tavrix& t = c.control;
-        // MPEG 2.5 reads as MPEG 2, its sampling index as MPEG 2's frequency.
+        // MPEG 2.5 reads as MPEG 2: a whole number cannot say 2.5.
         EXPECT_EQ(t.get_MPEGVersion(), version == 1 ? 1 : 2);
         EXPECT_EQ(t.get_Layer(), layer);
-        const int frequency = (*file)["sample_rate"];
-        EXPECT_EQ(t.get_Frequency(), version == 2.5 ? 2 * frequency : frequency);
-        // Below MPEG 1, layers I and II take MPEG 1's bitrates for the index,
-        // not the lower-sampling-frequency table that mutagen reads; layer
-        // III takes that table, as mutagen does.
-        const Json& bitrateSource = version != 1 && layer != 3 ? *peer.at({1.0, layer, bitrateIndex, samplingIndex})
-                                                               : *file;
-        EXPECT_EQ(t.get_Bitrate() * 1000, bitrateSource["bitrate"].get<int>());
+        EXPECT_EQ(t.get_Frequency(), (*file)["sample_rate"].get<int>());
+        EXPECT_EQ(t.get_Bitrate() * 1000, (*file)["bitrate"].get<int>());
     }
 }
 

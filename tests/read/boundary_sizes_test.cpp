@@ -20,10 +20,9 @@ Bytes joined(Bytes a, const Bytes& b) {
     return a;
 }
 
-// An ID3v2.3 header of size 0, then a frame ID whose first byte is 0 (the
-// scan stops there) and whose last three bytes are the MPEG header's bytes 2
-// to 4 at AudioStart 10: 14 bytes in all.
-const Bytes kEmptyTagThenHeader = TagBuilder().v23().declaredSize(0).audio({0x00, 0xFB, 0x90, 0x64}).bytes();
+// An ID3v2.3 tag of 4 bytes of padding (the scan stops at its zero byte),
+// then an MPEG 1 Layer III header at AudioStart 14: 18 bytes in all.
+const Bytes kPaddingThenHeader = TagBuilder().v23().padding(4).audio(fixtures::mpegFrame(0xFFFB9064, 4)).bytes();
 // One TIT2 frame of 3 data bytes (the frame ends at byte 23), then a 4-byte
 // MPEG header at AudioStart 23: 27 bytes in all.
 const Bytes kOneFrameThenHeader =
@@ -31,7 +30,7 @@ const Bytes kOneFrameThenHeader =
 const Bytes kTagOnly = fixtures::id3v1Tag({.song = "Song", .track = 3, .genre = 17});
 
 TEST(BoundarySizes, ReadFailsWhereThePartThatDoesNotFitIsRead) {
-    ASSERT_EQ(kEmptyTagThenHeader.size(), 14u);
+    ASSERT_EQ(kPaddingThenHeader.size(), 18u);
     ASSERT_EQ(kOneFrameThenHeader.size(), 27u);
     struct Case {
         const char* what;
@@ -48,13 +47,14 @@ TEST(BoundarySizes, ReadFailsWhereThePartThatDoesNotFitIsRead) {
         {"4 bytes without a tag: the MPEG header, no ID3v1 tag", fixtures::mpegFrame(0xFFFB9064, 4),
          err::BadRecordNumber, tagNone, 0, 128},
         {"\"ID3\" alone", bytesOf("ID3"), err::InputPastEndOfFile, tagID3v2, 0, 0},
-        {"the ID3v2 header one byte short", firstBytes(kEmptyTagThenHeader, 9), err::InputPastEndOfFile, tagID3v2, 0,
+        {"the ID3v2 header one byte short", firstBytes(kPaddingThenHeader, 9), err::InputPastEndOfFile, tagID3v2, 0,
          0},
-        {"the ID3v2 header and nothing behind it", firstBytes(kEmptyTagThenHeader, 10), err::InputPastEndOfFile,
+        {"the ID3v2 header and nothing behind it", firstBytes(kPaddingThenHeader, 10), err::InputPastEndOfFile,
          tagID3v2, 0, 0},
-        {"the first frame ID one byte short", firstBytes(kEmptyTagThenHeader, 13), err::InputPastEndOfFile, tagID3v2, 0,
-         0},
-        {"padding and the MPEG header just fit", kEmptyTagThenHeader, err::BadRecordNumber, tagID3v2, 0, 128},
+        {"the padding one byte short", firstBytes(kPaddingThenHeader, 13), err::InputPastEndOfFile, tagID3v2, 0, 0},
+        {"padding and the MPEG header one byte short", firstBytes(kPaddingThenHeader, 17), err::InputPastEndOfFile,
+         tagID3v2, 0, 0},
+        {"padding and the MPEG header just fit", kPaddingThenHeader, err::BadRecordNumber, tagID3v2, 0, 128},
         {"a frame header without its flags", firstBytes(kOneFrameThenHeader, 18), err::InputPastEndOfFile, tagID3v2,
          0, 0},
         {"a frame's data one byte short", firstBytes(kOneFrameThenHeader, 22), err::InputPastEndOfFile, tagID3v2, 0, 0},
@@ -85,8 +85,8 @@ TEST(BoundarySizes, ReadFailsWhereThePartThatDoesNotFitIsRead) {
     }
 }
 
-// A file that is nothing but an ID3v1 tag: the tag is found, and the MPEG
-// header is the tag's own bytes 2 to 4, "AG" and the title's first letter.
+// A file that is nothing but an ID3v1 tag: the tag is found, and no audio
+// frame header, so the MPEG properties stay as Clear left them.
 TEST(BoundarySizes, AFileOfOnlyAnId3v1Tag) {
     ScratchDir dir;
     ControlOnDisk c;
@@ -96,17 +96,12 @@ TEST(BoundarySizes, AFileOfOnlyAnId3v1Tag) {
     EXPECT_EQ(t.get_Song(), u"Song");
     EXPECT_EQ(t.get_Track(), 3);
     EXPECT_EQ(t.get_Genre(), u"Rock");
-    // 'A' 41: version bit 0, layer 00. 'G' 47: bitrate index 0100, frequency
-    // 01, padding, private bit. 'S' 53: joint stereo, extension 01, emphasis 11.
-    EXPECT_EQ(t.get_MPEGVersion(), 2);
+    EXPECT_EQ(t.get_MPEGVersion(), 0);
     EXPECT_EQ(t.get_Layer(), 0);
     EXPECT_EQ(t.get_Bitrate(), 0);
-    EXPECT_EQ(t.get_Frequency(), 24000);
-    EXPECT_EQ(t.get_PrivateBit(), VTrue);
-    EXPECT_EQ(t.get_Mode(), modeJointStereo);
-    EXPECT_EQ(t.get_Copyright(), VFalse);
-    EXPECT_EQ(t.get_Original(), VFalse);
-    EXPECT_EQ(t.get_Emphasis(), emphasisCCITTj17);
+    EXPECT_EQ(t.get_Frequency(), 0);
+    EXPECT_EQ(t.get_Mode(), modeStereo);
+    EXPECT_EQ(t.get_Emphasis(), emphasisNone);
     EXPECT_EQ(t.get_Length(), 0);
 }
 

@@ -26,14 +26,14 @@ TEST(Id3v2Header, DecodesTheFull28BitSize) {
 TEST(Read, FileWithoutId3v2DecodesAudioAtTheStart) {
     ScratchDir dir;
     ControlOnDisk c;
-    // "id3" in lower case is no tag; its bytes are decoded as the MPEG header:
-    // 'd' gives MPEG 2 layer II, '3' bitrate index 3 (56 kbit/s).
+    // "id3" in lower case is no tag: the audio is looked for from the start
+    // of the file, and found behind those three bytes.
     auto bytes = TagBuilder().audio(fixtures::bytesOf("id3")).audioFrames(3).id3v1(kV1).bytes();
     EXPECT_EQ(c.read(dir.write("f.mp3", bytes)), 0);
     EXPECT_EQ(c.control.get_HaveTag(), tagID3v1);
-    EXPECT_EQ(c.control.get_MPEGVersion(), 2);
-    EXPECT_EQ(c.control.get_Layer(), 2);
-    EXPECT_EQ(c.control.get_Bitrate(), 56);
+    EXPECT_EQ(c.control.get_MPEGVersion(), 1);
+    EXPECT_EQ(c.control.get_Layer(), 3);
+    EXPECT_EQ(c.control.get_Bitrate(), 128);
     EXPECT_TRUE(c.events.codes.empty());
 }
 
