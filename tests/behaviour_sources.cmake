@@ -6,7 +6,7 @@
 # command-line host, the peer tools and the failures that only POSIX means can
 # make.
 set(TAVRIX_TESTS_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(TAVRIX_PLATFORM_TEST_DIRS linux cli crosscheck)
+set(TAVRIX_PLATFORM_TEST_DIRS linux cli)
 set(TAVRIX_PLATFORM_TEST_FILES
   hardening/bounded_memory_test.cpp     # address-space limits
   hardening/failed_writes_posix_test.cpp  # another user, a file size limit
@@ -14,6 +14,10 @@ set(TAVRIX_PLATFORM_TEST_FILES
   build/warnings_test.cpp               # runs CMake and the compiler
   build/installed_package_test.cpp      # installs, and builds a consumer
   read/peer_frames_test.cpp)            # files written by Debian's peer tools
+
+# The files of the peer tools held against mutagen: a program of its own,
+# which the Windows builds also run, against their own host.
+file(GLOB TAVRIX_PEER_TEST_SOURCES CONFIGURE_DEPENDS RELATIVE ${TAVRIX_TESTS_DIR} ${TAVRIX_TESTS_DIR}/crosscheck/*.cpp)
 
 # Many controls on many threads: a program of its own, so that the build
 # under ThreadSanitizer compiles these and the library alone.
@@ -34,6 +38,8 @@ foreach(source ${TAVRIX_ALL_TEST_SOURCES})
     continue()
   elseif(source IN_LIST TAVRIX_THREAD_TEST_SOURCES)
     continue()  # a program of its own, which ThreadSanitizer's build makes alone
+  elseif(source IN_LIST TAVRIX_PEER_TEST_SOURCES)
+    continue()  # a program of its own
   elseif(folder IN_LIST TAVRIX_PLATFORM_TEST_DIRS OR source IN_LIST TAVRIX_PLATFORM_TEST_FILES)
     list(APPEND TAVRIX_LINUX_TEST_SOURCES ${source})
   else()

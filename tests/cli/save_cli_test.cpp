@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/run_cli.h"
+#include "crosscheck/peer_tools.h"
 #include "support/process_runner.h"
 #include "support/test_files.h"
 
@@ -106,8 +107,7 @@ TEST(SaveCommand, RefusesAFileWhoseReadStoppedBeforeItsId3v1Tag) {
 
 // A peer's own tag: mutagen writes ID3v2.4 unless asked otherwise.
 TEST(SaveCommand, RefusesAFileTaggedByAPeerInId3v24) {
-    constexpr const char* kPython = "/usr/bin/python3";  // Debian's, with python3-mutagen
-    if (runProcess({kPython, "-c", "import mutagen"}).status != 0) GTEST_SKIP() << "python3-mutagen is missing";
+    TAVRIX_REQUIRE_PEER(haveMutagen() ? "" : "python3-mutagen");
     ScratchDir dir;
     const std::string path = dir.write("f.mp3", TagBuilder().audioFrames(2).id3v1({.song = "Old"}).bytes());
     const auto tagged = runProcess({kPython, "-c",

@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 
+#include "crosscheck/peer_tools.h"
 #include "support/process_runner.h"
 #include "support/test_files.h"
 
@@ -40,7 +41,7 @@ FileCalls traceRead(const std::string& path) {
 }
 
 TEST(SystemCalls, ReadOpensOnceAndReadsInAHandfulOfCalls) {
-    if (!test::haveProgram("strace")) GTEST_SKIP() << "strace is not installed";
+    TAVRIX_REQUIRE_PEER(test::missingProgram({"strace"}));
     ScratchDir dir;
     const auto plain = dir.write("plain.mp3", TagBuilder().audioFrames(1).id3v1({.song = "s"}).bytes());
     std::filesystem::resize_file(plain, 50'000'000);

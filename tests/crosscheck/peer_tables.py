@@ -8,6 +8,8 @@ names.
 mutagen refuses bitrate indices 0 (free format) and 15, sampling index 3 and
 the reserved version bits 01: no file is made for those.
 
+The files are made once per OUT (peer_cache.py).
+
 usage: peer_tables.py OUT"""
 import io
 import json
@@ -17,7 +19,8 @@ import sys
 from mutagen.id3 import TCON
 from mutagen.mp3 import MPEGFrame, MPEGInfo
 
-OUT = sys.argv[1]
+from peer_cache import made_once
+
 # Enough frames for MPEGInfo to trust the sync, and bytes for a file that has
 # room for an ID3v1 tag, so that reading it ends normally.
 MIN_FRAMES = 4
@@ -41,7 +44,7 @@ def frame_length(head):
     return stream.tell()
 
 
-def main():
+def make(out):
     mpeg = []
     for version in VERSION_BITS:
         for layer in LAYER_BITS:
@@ -50,16 +53,18 @@ def main():
                     head = header(version, layer, bitrate_index, sampling_index)
                     frame = head.to_bytes(4, "big").ljust(frame_length(head), b"\0")
                     count = max(MIN_FRAMES, -(-MIN_FILE_BYTES // len(frame)))
-                    path = os.path.join(OUT, "mpeg-%08X.mp3" % head)
+                    path = os.path.join(out, "mpeg-%08X.mp3" % head)
                     with open(path, "wb") as f:
                         f.write(frame * count)
                     with open(path, "rb") as f:
                         info = MPEGInfo(f)
-                    mpeg.append({"file": path, "header": head, "version": info.version, "layer": info.layer,
+                    mpeg.append({"file": os.path.basename(path), "header": head,
+                                 "version": info.version, "layer": info.layer,
                                  "bitrate_index": bitrate_index, "sampling_index": sampling_index,
                                  "bitrate": info.bitrate, "sample_rate": info.sample_rate})
-    with open(os.path.join(OUT, "manifest.json"), "w") as f:
+    with open(os.path.join(out, "manifest.json"), "w") as f:
         json.dump({"mpeg": mpeg, "genres": list(TCON.GENRES)}, f, indent=1)
 
 
-main()
+if __name__ == "__main__":
+    made_once(sys.argv[1], __file__, make)

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 #include <string>
 #include <tuple>
 
@@ -24,10 +23,7 @@ using Json = nlohmann::json;
 class PeerTables : public test::PeerSuite<PeerTables> {
 public:
     static const char* script() { return "peer_tables.py"; }
-    static std::optional<std::string> missing() {
-        if (!test::haveMutagen()) return "python3-mutagen";
-        return std::nullopt;
-    }
+    static std::string missing() { return test::haveMutagen() ? "" : "python3-mutagen"; }
 
 protected:
 
@@ -54,18 +50,23 @@ TEST_F(PeerTables, EveryMpegHeaderIndexAsMutagenReadsIt) {
     ASSERT_EQ(peer.size(), 3u * 3 * 14 * 3);
 
     Control c;
+    test::Disagreements found;
     for (const auto& [key, file] : peer) {
         const auto [version, layer, bitrateIndex, samplingIndex] = key;
-        SCOPED_TRACE(testing::Message() << "MPEG " << version << " layer " << layer << ", bitrate index "
-                                        << bitrateIndex << ", sampling index " << samplingIndex);
-        c.read((*file)["file"]);
+        const std::string where = (testing::Message() << "MPEG " << version << " layer " << layer
+                                                      << ", bitrate index " << bitrateIndex << ", sampling index "
+                                                      << samplingIndex).GetString();
+        c.read(path((*file)["file"]));
         const Tavrix& t = c.control;
-        // MPEG 2.5 reads as MPEG 2: a whole number cannot say 2.5.
-        EXPECT_EQ(t.get_MPEGVersion(), version == 1 ? 1 : 2);
-        EXPECT_EQ(t.get_Layer(), layer);
-        EXPECT_EQ(t.get_Frequency(), (*file)["sample_rate"].get<int>());
-        EXPECT_EQ(t.get_Bitrate() * 1000, (*file)["bitrate"].get<int>());
+        // MPEG 2.5 reads as MPEG 2: a whole number cannot say 2.5. Its
+        // frequencies and the lower-sampling-frequency bitrates of MPEG 2
+        // and 2.5 are ISO/IEC 13818-3's, as mutagen reads them.
+        found.expect(where, "MPEGVersion", version == 1 ? 1 : 2, t.get_MPEGVersion());
+        found.expect(where, "Layer", layer, t.get_Layer());
+        found.expect(where, "Frequency", (*file)["sample_rate"], t.get_Frequency());
+        found.expect(where, "Bitrate", (*file)["bitrate"].get<int>() / 1000, t.get_Bitrate());
     }
+    found.report();
 }
 
 // The indices no peer reads: mutagen refuses free format (bitrate index 0),
@@ -100,27 +101,20 @@ TEST_F(PeerTables, ReservedMpegIndicesReadAsZero) {
 }
 
 TEST_F(PeerTables, GenreNamesAsMutagenNamesThem) {
-    // Names that mutagen spells otherwise: the control keeps the spelling of
-    // the ID3v1 genre list as it has always stood in tags written by others.
-    const std::map<int, std::pair<std::string, std::string>> kSpelledOtherwise{
-        // index: {the control's name, mutagen's name}
-        {40, {"AlternRock", "Alt. Rock"}},  {59, {"Gangsta", "Gangsta Rap"}},
-        {67, {"Psychadelic", "Psychedelic"}}, {84, {"Fast Fusion", "Fast-Fusion"}},
-        {85, {"Bebob", "Bebop"}},           {123, {"A capella", "A Cappella"}},
-    };
     const Json& peerNames = manifest_["genres"];
     ASSERT_GE(peerNames.size(), 126u);
 
     test::ScratchDir dir;
-    const std::string path = dir.write("genre.mp3", test::TagBuilder().audioFrames(2).bytes());
+    const std::string genreFile = dir.write("genre.mp3", test::TagBuilder().audioFrames(2).bytes());
     Control writer, reader;
-    writer.control.put_Filename(fromUtf8(path));
+    writer.control.put_Filename(fromUtf8(genreFile));
     for (int index = 0; index < 256; ++index) {
         SCOPED_TRACE(testing::Message() << "genre " << index);
         std::string name;
         if (index < 126) {
             name = peerNames[static_cast<std::size_t>(index)];
-            if (const auto other = kSpelledOtherwise.find(index); other != kSpelledOtherwise.end()) {
+            if (const auto other = test::kGenresSpelledOtherwise.find(index);
+                other != test::kGenresSpelledOtherwise.end()) {
                 EXPECT_EQ(name, other->second.second) << "mutagen's spelling changed";
                 name = other->second.first;
             }
@@ -136,8 +130,8 @@ TEST_F(PeerTables, GenreNamesAsMutagenNamesThem) {
         // reads back as the same name.
         writer.control.put_Genre(fromUtf8(name));
         writer.control.Save();
-        EXPECT_EQ(fixtures::readFile(path).back(), index);
-        reader.read(path);
+        EXPECT_EQ(fixtures::readFile(genreFile).back(), index);
+        reader.read(genreFile);
         EXPECT_EQ(toUtf8(reader.control.get_Genre()), name);
     }
 }

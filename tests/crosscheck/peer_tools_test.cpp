@@ -1,74 +1,128 @@
-// Files written by other tag tools, read by the control and by mutagen: the
-// two must agree field by field, except where the control's own rules say
-// otherwise; each such rule is stated where it is applied.
+// Files made as people's files are made, by the encoders and taggers of
+// Debian's packages (make_peer_files.py), read by a host of the control and
+// by mutagen: the two agree in every field the control covers. Each test
+// lists its disagreements, one line a file and field, mutagen's value first.
+//
+// The host is the command, `tavrix read --json`, this build's unless
+// TAVRIX_PEER_HOST names another program (tavrix.exe), run through
+// TAVRIX_PEER_LAUNCHER when that is set (Wine): the Windows builds hold their
+// host to the same files with this program (tests/windows/cli).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-#include <cmath>
-#include <optional>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "control/tavrix.h"
-#include "linux/linux_platform.h"
 #include "crosscheck/peer_files.h"
+#include "state/tavrix_state.h"
+#include "support/process_runner.h"
 #include "support/test_files.h"
 
 namespace tavrix {
 namespace {
 
 using Json = nlohmann::json;
-using Entries = std::vector<std::pair<Text, Text>>;
 
-// What is missing of the peer tools, or nothing.
-std::optional<std::string> missingPeerTool() {
-    for (const char* tool : {"lame", "eyeD3", "id3v2"})
-        if (!test::haveProgram(tool)) return tool;
-    if (!test::haveMutagen()) return "python3-mutagen";
-    return std::nullopt;
+std::string missingPeerTool() {
+    std::string missing = test::missingProgram({"lame", "sox", "ffmpeg", "eyeD3", "id3v2", "mid3v2", "gm"});
+    if (missing.empty() && !test::haveMutagen()) missing = "python3-mutagen";
+    return missing;
 }
 
-class PeerToolFiles : public test::PeerSuite<PeerToolFiles> {
+std::vector<std::string> peerHost() {
+    std::vector<std::string> host;
+    if (const char* launcher = std::getenv("TAVRIX_PEER_LAUNCHER"); launcher && *launcher) host.push_back(launcher);
+    const char* program = std::getenv("TAVRIX_PEER_HOST");
+    host.push_back(program && *program ? program : TAVRIX_CLI);
+    return host;
+}
+
+// The host's report of each file, in the order given, read in the files'
+// folder under their names; an empty list and the reason when it failed.
+std::vector<Json> readWithHost(const std::string& dir, const std::vector<std::string>& files, std::string& problem) {
+    test::ScratchDir scratch;
+    const std::string out = scratch.file("reports.jsonl"), err = scratch.file("errors.txt");
+    // Into files, not pipes: the Wine server that a Windows host starts
+    // inherits them and outlives the host by seconds.
+    std::vector<std::string> argv{"/bin/sh", "-c",
+                                  "cd \"$1\" && out=$2 err=$3 && shift 3 && exec \"$@\" >\"$out\" 2>\"$err\"", "sh",
+                                  dir, out, err};
+    for (const std::string& part : peerHost()) argv.push_back(part);
+    argv.insert(argv.end(), {"read", "--json"});
+    argv.insert(argv.end(), files.begin(), files.end());
+    const auto run = test::runProcess(argv);
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<Json> reports;
+    for (const std::string& line : test::linesOf(text.str())) reports.push_back(Json::parse(line, nullptr, false));
+    if (reports.size() != files.size() ||
+        std::any_of(reports.begin(), reports.end(), [](const Json& r) { return r.is_discarded(); })) {
+        std::ifstream errors(err);
+        std::stringstream said;
+        said << errors.rdbuf();
+        problem = "the host (exit status " + std::to_string(run.status) + ") printed " +
+                  std::to_string(reports.size()) + " reports for " + std::to_string(files.size()) +
+                  " files: " + said.str() + run.err;
+        reports.clear();
+    }
+    return reports;
+}
+
+class PeerFiles : public test::PeerSuite<PeerFiles> {
 public:
     static const char* script() { return "make_peer_files.py"; }
-    static std::optional<std::string> missing() { return missingPeerTool(); }
+    static std::string missing() { return missingPeerTool(); }
+
+    static void SetUpTestSuite() {
+        PeerSuite::SetUpTestSuite();
+        if (!missing_.empty() || manifest_.empty()) return;
+        std::vector<std::string> files;
+        for (const Json& file : manifest_) files.push_back(file["file"]);
+        reports_ = readWithHost(dir_, files, hostProblem_);
+    }
 
 protected:
+    void SetUp() override {
+        PeerSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(hostProblem_.empty()) << hostProblem_;
+    }
 
-    // Reads the file as a host does: a new control with its creation defaults
-    // (Trim is True), Filename, Read.
-    struct ReadFile {
-        explicit ReadFile(const std::string& path) : control(platform.platform()) {
-            control.InitProperties();
-            control.put_Filename(fromUtf8(path));
-            control.Read();
-        }
-        linux_platform::LinuxPlatform platform;
-        Tavrix control;
-    };
+    // Each file's manifest entry with the host's report of it.
+    template <class Check>
+    static void forEachFile(Check check) {
+        for (std::size_t i = 0; i < manifest_.size(); ++i) check(manifest_[i], reports_[i]);
+    }
+
+    static inline std::vector<Json> reports_;
+    static inline std::string hostProblem_;
 };
 
-Text text(const Json& j) { return fromUtf8(j.get<std::string>()); }
+std::string fileName(const Json& file) { return file["file"]; }
+std::string withAudio(const Json& file) { return fileName(file) + " (" + file["audio"].get<std::string>() + ")"; }
 
-// The terminating zero byte a tool wrote stays part of the control's value;
-// mutagen reads the value without it.
-Text withoutTerminator(Text value) {
-    if (!value.empty() && value.back() == u'\0') value.pop_back();
-    return value;
+// The control reads the frames of an ID3v2.3 tag without unsynchronisation;
+// of any other tag it reads only the header, raises its Error event and goes
+// on to the audio and the ID3v1 tag.
+bool framesRead(const Json& file) {
+    const Json& v2 = file["id3v2"];
+    return !v2.is_null() && v2["version"][1] == 3 && !v2["unsynchronised"].get<bool>();
 }
 
-Entries listed(const Tavrix& c, Integer (Tavrix::*count)() const, Text (Tavrix::*label)(Integer&) const,
-               Text (Tavrix::*value)(Integer&) const, bool valueMayBeTerminated) {
-    Entries entries;
-    const Integer n = (c.*count)();
-    for (Integer i = 1; i <= n; ++i) {
-        Text v = (c.*value)(i);
-        entries.emplace_back((c.*label)(i), valueMayBeTerminated ? withoutTerminator(v) : v);
-    }
-    return entries;
+// The report's lists of Label and Value as pairs.
+std::vector<Json> pairs(const Json& entries) {
+    std::vector<Json> out;
+    for (const Json& e : entries) out.push_back(Json::array({e["Label"], e["Value"]}));
+    return out;
 }
 
 // The text information frames of ID3v2.3, TXXX aside, and its URL link
@@ -82,116 +136,183 @@ constexpr std::array<std::string_view, 8> kLinkFrameIds{"WCOM", "WCOP", "WOAF", 
 
 template <std::size_t N>
 bool among(const std::array<std::string_view, N>& ids, const std::string& id) {
-    for (std::string_view known : ids)
-        if (known == id) return true;
-    return false;
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-TEST_F(PeerToolFiles, Id3v1TagAsMutagenReadsIt) {
-    for (const Json& file : manifest_) {
-        SCOPED_TRACE(file["file"].get<std::string>() + " by " + file["tool"].get<std::string>());
-        ReadFile read(file["file"]);
-        const Tavrix& c = read.control;
+TEST_F(PeerFiles, HaveTagAndId3v1FieldsAgreeWithMutagen) {
+    test::Disagreements found;
+    forEachFile([&](const Json& file, const Json& r) {
+        const std::string where = fileName(file);
         const Json& v1 = file["id3v1"];
-        EXPECT_EQ(c.get_HaveTag(), (file["id3v2"].is_null() ? 0 : 2) + (v1.is_null() ? 0 : 1));
-        if (v1.is_null()) {
-            for (const Text& t : {c.get_Song(), c.get_Artist(), c.get_Album(), c.get_Year(), c.get_Comment(),
-                                  c.get_Genre()})
-                EXPECT_EQ(t, Text());
-            EXPECT_EQ(c.get_Track(), 0);
-            continue;
+        // Both tags count, whatever the ID3v2 tag's version.
+        found.expect(where, "HaveTag", (file["id3v2"].is_null() ? tagNone : tagID3v2) + (v1.is_null() ? 0 : 1),
+                     r["HaveTag"]);
+        // mutagen's own reading of the ID3v1 tag: each field up to its first
+        // zero byte, without the blanks around it (Trim is True).
+        const auto field = [&](const char* key) { return v1.is_null() ? Json("") : v1[key]; };
+        found.expect(where, "Song", field("title"), r["Song"]);
+        found.expect(where, "Artist", field("artist"), r["Artist"]);
+        found.expect(where, "Album", field("album"), r["Album"]);
+        found.expect(where, "Year", field("year"), r["Year"]);
+        found.expect(where, "Comment", field("comment"), r["Comment"]);
+        found.expect(where, "Track", v1.is_null() ? Json(0) : v1["track"], r["Track"]);
+        // The control names genres 0 to 125 only, six of them in the
+        // spelling of its own list.
+        std::string genre;
+        if (!v1.is_null() && !v1["genre"].is_null() && v1["genre"].get<int>() < 126) {
+            const auto other = test::kGenresSpelledOtherwise.find(v1["genre"].get<int>());
+            genre = other == test::kGenresSpelledOtherwise.end() ? v1["genre_name"].get<std::string>()
+                                                                 : other->second.first;
         }
-        EXPECT_EQ(c.get_Song(), text(v1["title"]));
-        EXPECT_EQ(c.get_Artist(), text(v1["artist"]));
-        EXPECT_EQ(c.get_Album(), text(v1["album"]));
-        EXPECT_EQ(c.get_Year(), text(v1["year"]));
-        EXPECT_EQ(c.get_Comment(), text(v1["comment"]));
-        EXPECT_EQ(c.get_Track(), v1["track"].get<int>());
-        // Genre numbers 126 to 255 name no genre in the control's table; below
-        // that both tables agree for the genres these files use.
-        const int genre = v1["genre"].is_null() ? 255 : v1["genre"].get<int>();
-        EXPECT_EQ(c.get_Genre(), genre < 126 ? text(v1["genre_name"]) : Text()) << "genre " << genre;
-    }
+        found.expect(where, "Genre", genre, r["Genre"]);
+    });
+    found.report();
 }
 
-TEST_F(PeerToolFiles, Id3v2FramesAsMutagenReadsThem) {
-    for (const Json& file : manifest_) {
-        SCOPED_TRACE(file["file"].get<std::string>() + " by " + file["tool"].get<std::string>());
-        ReadFile read(file["file"]);
-        const Tavrix& c = read.control;
-
-        // The control's routing: text and URL frames under their ID; TXXX,
-        // WXXX and IPLS only in Latin-1 (encoding 0), a text frame in another
-        // encoding with an empty value; UFID and MCDI as they stand; the rest
-        // (COMM, PRIV ...) in no list. A later IPLS replaces an earlier one.
-        Entries text, userText, ufid, link, userLink, people;
-        std::string mcdi;
-        if (!file["id3v2"].is_null()) {
+TEST_F(PeerFiles, FrameListsAgreeWithMutagen) {
+    test::Disagreements found;
+    forEachFile([&](const Json& file, const Json& r) {
+        // The routing: a text frame under its ID, its value the first string,
+        // in Latin-1 or UTF-16 (encodings 0 and 1), empty in another; TXXX,
+        // WXXX and IPLS in those two encodings alone; URL link frames, UFID
+        // and MCDI as they stand (UFID's identifier and MCDI are binary);
+        // the rest (COMM, PRIV, APIC ...) in no list. A later IPLS replaces
+        // an earlier one.
+        std::vector<Json> text, userText, ufid, link, userLink, people;
+        Json mcdi = "";
+        if (framesRead(file)) {
             for (const Json& f : file["id3v2"]["frames"]) {
                 const std::string id = f["id"];
                 const std::string kind = f["kind"];
-                const bool latin1 = f.value("encoding", 0) == 0;
+                const bool decoded = f.value("encoding", 0) <= 1;
                 if (kind == "text" && among(kTextFrameIds, id))
-                    text.emplace_back(ascii(id), latin1 ? fromUtf8(f["text"].get<std::string>()) : Text());
-                else if (kind == "user" && latin1)
-                    (id == "TXXX" ? userText : userLink)
-                        .emplace_back(fromUtf8(f["desc"].get<std::string>()), fromUtf8(f["value"].get<std::string>()));
+                    text.push_back(Json::array({id, decoded ? f["text"] : Json("")}));
+                else if (kind == "user" && decoded)
+                    (id == "TXXX" ? userText : userLink).push_back(Json::array({f["desc"], f["value"]}));
                 else if (kind == "url" && among(kLinkFrameIds, id))
-                    link.emplace_back(ascii(id), fromUtf8(f["url"].get<std::string>()));
+                    link.push_back(Json::array({id, f["url"]}));
                 else if (kind == "ufid")
-                    ufid.emplace_back(fromUtf8(f["owner"].get<std::string>()), fromUtf8(f["data"].get<std::string>()));
-                else if (kind == "people" && latin1) {
+                    ufid.push_back(Json::array({f["owner"], f["data"]}));
+                else if (kind == "people" && decoded) {
                     people.clear();
-                    for (const Json& pair : f["people"])
-                        people.emplace_back(fromUtf8(pair[0].get<std::string>()), fromUtf8(pair[1].get<std::string>()));
+                    for (const Json& pair : f["people"]) people.push_back(pair);
                 } else if (kind == "mcdi")
                     mcdi = f["data"];
             }
         }
-        EXPECT_EQ(listed(c, &Tavrix::TextFrameNum, &Tavrix::TextFrameName, &Tavrix::TextFrame, true), text);
-        EXPECT_EQ(listed(c, &Tavrix::UDTextFrameNum, &Tavrix::UDTextFrameDescription, &Tavrix::UDTextFrame, true),
-                  userText);
-        EXPECT_EQ(listed(c, &Tavrix::UFIDNum, &Tavrix::UFIDURL, &Tavrix::UFID, false), ufid);
-        EXPECT_EQ(listed(c, &Tavrix::LinkFrameNum, &Tavrix::LinkFrameName, &Tavrix::LinkFrame, true), link);
-        EXPECT_EQ(listed(c, &Tavrix::UDLinkFrameNum, &Tavrix::UDLinkFrameDescription, &Tavrix::UDLinkFrame, true),
-                  userLink);
-        EXPECT_EQ(listed(c, &Tavrix::InvolvedPeopleNum, &Tavrix::InvolvedPeopleInvolvement, &Tavrix::InvolvedPeople,
-                         false),
-                  people);
-        EXPECT_EQ(c.MCDI(), fromUtf8(mcdi));
-    }
+        const std::string where = fileName(file);
+        found.list(where, "TextFrames", text, pairs(r["TextFrames"]));
+        found.list(where, "UDTextFrames", userText, pairs(r["UDTextFrames"]));
+        found.list(where, "UFIDFrames", ufid, pairs(r["UFIDFrames"]));
+        found.list(where, "LinkFrames", link, pairs(r["LinkFrames"]));
+        found.list(where, "UDLinkFrames", userLink, pairs(r["UDLinkFrames"]));
+        found.list(where, "InvolvedPeopleList", people, pairs(r["InvolvedPeopleList"]));
+        found.expect(where, "MCDI", mcdi, r["MCDI"]);
+    });
+    found.report();
 }
 
-TEST_F(PeerToolFiles, MpegHeaderAsMutagenReadsIt) {
-    for (const Json& file : manifest_) {
-        SCOPED_TRACE(file["file"].get<std::string>() + " (" + file["audio"].get<std::string>() + ")");
-        ReadFile read(file["file"]);
-        const Tavrix& c = read.control;
+TEST_F(PeerFiles, PicturesAgreeWithMutagenAndGraphicsMagick) {
+    // Known difference: the Windows host has no decoder for PNG yet (issue
+    // 26 gives it one), so a PNG cover leaves its slot with the description
+    // alone there. When the covers load, this says so, and the difference
+    // goes from here.
+    const bool noPngDecoder = peerHost().back().ends_with(".exe");
+    test::Disagreements found;
+    forEachFile([&](const Json& file, const Json& r) {
+        // Each cover in the slot of its picture type, a later one of the
+        // same type in place of an earlier; its description as mutagen reads
+        // it, its size as GraphicsMagick identifies the cover's bytes. A slot
+        // with neither a picture nor a description is not listed.
+        std::map<int, Json> slots, withoutPng;
+        if (framesRead(file))
+            for (const Json& f : file["id3v2"]["frames"])
+                if (f["kind"] == "picture") {
+                    const int slot = f["type"];
+                    slots[slot] = Json::array({slot, f["desc"], f["width"], f["height"]});
+                    if (f["mime"] != "image/png") {
+                        withoutPng[slot] = slots[slot];
+                    } else if (withoutPng.contains(slot) || f["desc"] != "") {
+                        // The slot keeps its picture and takes the description.
+                        Json& kept = withoutPng[slot];
+                        const bool empty = kept.is_null();
+                        kept = Json::array({slot, f["desc"], empty ? Json(0) : kept[2], empty ? Json(0) : kept[3]});
+                    }
+                }
+        const auto listed = [](const std::map<int, Json>& bySlot) {
+            std::vector<Json> out;
+            for (const auto& [slot, picture] : bySlot) out.push_back(picture);
+            return out;
+        };
+        std::vector<Json> got;
+        for (const Json& p : r["Pictures"])
+            got.push_back(Json::array({p["PictureID"], p["Description"], p["Width"], p["Height"]}));
+        const std::string where = fileName(file);
+        // Every cover's type is one that a loader takes: no message box.
+        found.expect(where, "Messages", Json::array(), r["Messages"]);
+        if (noPngDecoder && slots != withoutPng && got == listed(slots))
+            found.note(where + ": the PNG covers load on Windows now: drop the known difference of this test");
+        else
+            found.list(where, "Pictures [slot, description, width, height]",
+                       listed(noPngDecoder ? withoutPng : slots), got);
+    });
+    found.report();
+}
+
+TEST_F(PeerFiles, MpegHeaderAgreesWithMutagen) {
+    test::Disagreements found;
+    forEachFile([&](const Json& file, const Json& r) {
         const Json& mpeg = file["mpeg"];
-        const double version = mpeg["version"];
-        // MPEG 2.5 reads as MPEG 2: a whole number cannot say 2.5.
-        EXPECT_EQ(c.get_MPEGVersion(), version == 1 ? 1 : 2);
-        EXPECT_EQ(c.get_Layer(), mpeg["layer"].get<int>());
-        EXPECT_EQ(c.get_Frequency(), mpeg["sample_rate"].get<int>());
-        EXPECT_EQ(c.get_Mode(), mpeg["mode"].get<int>());
-        // mutagen derives the bitrate of a file with a LAME Info frame from the
-        // byte count of the stream; the control reads the first header's. Both
-        // are compared in whole kilobits per second.
-        EXPECT_EQ(c.get_Bitrate(), std::lround(mpeg["bitrate"].get<double>() / 1000));
+        const std::string where = withAudio(file);
+        // MPEG 2.5 reads as MPEG 2: a whole number cannot say 2.5. Its
+        // frequencies are its own.
+        found.expect(where, "MPEGVersion", mpeg["version"].get<double>() == 1 ? 1 : 2, r["MPEGVersion"]);
+        found.expect(where, "Layer", mpeg["layer"], r["Layer"]);
+        found.expect(where, "Frequency", mpeg["sample_rate"], r["Frequency"]);
+        found.expect(where, "Mode", mpeg["mode"], r["Mode"]);
+        // The bits mutagen does not report, from the header where mutagen
+        // found the audio to begin.
+        found.expect(where, "PrivateBit", mpeg["private"], r["PrivateBit"]);
+        found.expect(where, "Copyright", mpeg["copyright"], r["Copyright"]);
+        found.expect(where, "Original", mpeg["original"], r["Original"]);
+        constexpr std::array<int, 4> kEmphasisOfBits{emphasisNone, emphasis5015ms, emphasisNone, emphasisCCITTj17};
+        found.expect(where, "Emphasis", kEmphasisOfBits[mpeg["emphasis"].get<std::size_t>()], r["Emphasis"]);
+        // A Xing or VBRI frame that counts the frames and bytes gives the
+        // average bitrate, within 1 kbit/s of mutagen's; an Info frame marks
+        // a constant bitrate, and without either the first header's stands.
+        const Json& vbr = mpeg["vbr_header"];
+        if (vbr.is_object() && vbr["kind"] != "Info" && vbr["frames"].get<long>() > 0 && vbr["bytes"].get<long>() > 0)
+            found.within(where, "Bitrate (average)", mpeg["bitrate"].get<double>() / 1000, r["Bitrate"], 1.0);
+        else
+            found.expect(where, "Bitrate", mpeg["header_bitrate"].get<int>() / 1000, r["Bitrate"]);
+    });
+    found.report();
+}
 
-        // mutagen does not read these header bits: they are held against what
-        // lame was told to write.
-        const Json& lame = file["lame"];
-        EXPECT_EQ(c.get_Copyright() != VFalse, lame["copyright"].get<bool>());
-        EXPECT_EQ(c.get_Original() != VFalse, lame["original"].get<bool>());
-        constexpr std::array<Long, 4> kEmphasisOfBits{emphasisNone, emphasis5015ms, emphasisNone, emphasisCCITTj17};
-        EXPECT_EQ(c.get_Emphasis(), kEmphasisOfBits[lame["emphasis"].get<std::size_t>()]);
-        EXPECT_EQ(c.get_PrivateBit(), VFalse);
+TEST_F(PeerFiles, PlayingTimeAgreesWithMutagen) {
+    test::Disagreements found;
+    forEachFile([&](const Json& file, const Json& r) {
+        // Whole seconds, within one of mutagen's playing time (which leaves
+        // out the encoder's delay and padding that a LAME frame gives).
+        found.within(withAudio(file), "Length", file["mpeg"]["length"].get<double>(), r["Length"], 1.0);
+    });
+    found.report();
+}
 
-        // Length counts the frames of lame's Info frame, the encoder's delay
-        // and padding included, which mutagen takes off: within a second.
-        EXPECT_NEAR(c.get_Length(), mpeg["length"].get<double>(), 1.0);
-    }
+TEST_F(PeerFiles, OnlyTagsOfAnotherVersionRaiseAnEventAndNoReadFails) {
+    test::Disagreements found;
+    forEachFile([&](const Json& file, const Json& r) {
+        const Json& v2 = file["id3v2"];
+        Json events = Json::array();
+        if (!v2.is_null() && v2["version"][1] != 3)
+            events.push_back(100);
+        else if (!v2.is_null() && v2["unsynchronised"].get<bool>())
+            events.push_back(101);
+        const std::string where = fileName(file);
+        found.expect(where, "Events", events, r["Events"]);
+        found.expect(where, "Error", Json(), r.value("Error", Json()));
+    });
+    found.report();
 }
 
 }  // namespace

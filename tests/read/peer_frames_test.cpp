@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "crosscheck/peer_tools.h"
 #include "support/process_runner.h"
 #include "support/test_files.h"
 
@@ -29,7 +30,7 @@ t.save(sys.argv[1], v2_version=3)
 )";
 
 TEST(PeerFrames, MutagenTagReadsBackWithWhatMutagenWrote) {
-    if (!haveProgram("/usr/bin/python3")) GTEST_SKIP() << "no Debian python3";
+    TAVRIX_REQUIRE_PEER(haveMutagen() ? "" : "python3-mutagen");
     ScratchDir dir;
     const auto path = dir.write("peer.mp3", TagBuilder().audioFrames(3).bytes());
     const auto r = runProcess({"/usr/bin/python3", "-c", kMutagenScript, path});
@@ -72,7 +73,7 @@ TEST(PeerFrames, MutagenTagReadsBackWithWhatMutagenWrote) {
 }
 
 TEST(PeerFrames, Id3v2ToolTagReadsBack) {
-    if (!haveProgram("id3v2")) GTEST_SKIP() << "id3v2 is not installed";
+    TAVRIX_REQUIRE_PEER(missingProgram({"id3v2"}));
     ScratchDir dir;
     const auto path = dir.write("peer.mp3", TagBuilder().audioFrames(3).bytes());
     const auto r = runProcess({"id3v2", "--TIT2", "Tool Title", "--TPE1", "Tool Artist",
