@@ -154,12 +154,19 @@ struct StreamCount {
 
 // A Xing or Info header stands behind the side information of a Layer III
 // frame (32, 17 or 9 bytes after the 4 of the header, 2 more with a CRC),
-// where encoders put it whatever the layer; a VBRI header at byte 36.
+// where encoders put it whatever the layer; a VBRI header at byte 36. An
+// encoder that protects its frames with a CRC may still write the Xing
+// frame where it stands without one (lame does): that place is looked at
+// when the other holds no header.
 std::optional<StreamCount> streamCount(std::span<const std::uint8_t> frame, const TavrixState& s) {
     const bool mono = s.Mode == modeMono;
     const bool crc = (frame[1] & 0x01) == 0;
     std::size_t at = s.MPEGVersion == 1 ? (mono ? 21 : 36) : (mono ? 13 : 21);
-    if (crc) at += 2;
+    const auto isXingOrInfo = [&](std::size_t offset) {
+        const std::uint32_t id = idAt(frame, offset);
+        return id == idOf("Xing") || id == idOf("Info");
+    };
+    if (crc && (isXingOrInfo(at + 2) || !isXingOrInfo(at))) at += 2;
     const std::uint32_t id = idAt(frame, at);
     const bool xing = id == idOf("Xing");
     if (xing || id == idOf("Info")) {

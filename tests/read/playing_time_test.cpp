@@ -43,6 +43,10 @@ TEST(PlayingTime, CountedByTheXingInfoOrVbriHeaderOfTheFirstFrame) {
         // 1000 frames: 26.12 s; 200,000 bytes, 61.25 kbit/s.
         {"Xing, MPEG 1 mono", 0xFFFB90C4, 21, xingHeader("Xing", 1000, 200000), 26, 61},
         {"Xing, MPEG 1 mono, CRC", 0xFFFA90C4, 23, xingHeader("Xing", 1000, 200000), 26, 61},
+        // lame writes its Xing frame where it stands without a CRC even when
+        // its frames carry one.
+        {"Xing, MPEG 1 stereo, CRC, at 36", 0xFFFA9064, 36, xingHeader("Xing", 7656, 4000000), 200, 160},
+        {"Xing, MPEG 2 mono, CRC, at 13", 0xFFF290C4, 13, xingHeader("Xing", 1000, 200000), 26, 61},
         // MPEG 2 Layer III at 22050 Hz, 576 samples a frame: 1000 frames are
         // 26.12 s again.
         {"Xing, MPEG 2 stereo", 0xFFF39064, 21, xingHeader("Xing", 1000, 200000), 26, 61},
