@@ -409,7 +409,13 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Save(IPropertyBag* bag, BOOL clearDirty,
     return enterCom("IPersistPropertyBag::Save", [&]() -> HRESULT {
         if (!bag) return E_POINTER;
         ComPropertyBag properties(*bag, nullptr);
-        control_.WriteProperties(properties);
+        try {
+            control_.WriteProperties(properties);
+        } catch (const RuntimeError&) {
+            // Nothing is saved: the control stays changed against its form.
+            if (FAILED(properties.failure())) return properties.failure();
+            throw;
+        }
         if (clearDirty) container_.setDirty(false);
         return S_OK;
     });
