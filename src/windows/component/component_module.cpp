@@ -19,7 +19,7 @@ namespace {
 std::atomic<long> g_references{0};
 
 SRWLOCK g_typeLibraryLock = SRWLOCK_INIT;
-ITypeLib* g_typeLibrary = nullptr;  // the module's reference, released as it is unloaded
+ITypeLib* g_typeLibrary = nullptr;  // the module's reference, released by DllCanUnloadNow
 
 class ExclusiveLock {
 public:
@@ -32,10 +32,13 @@ private:
     SRWLOCK& lock_;
 };
 
-// Whatever process-wide state the module set up, given back as it leaves a
-// process that goes on.
-void releaseProcessState() noexcept {
-    unregisterWindowClasses();
+// The module's own reference to the type library, given back once nothing
+// of the module is in use: DllCanUnloadNow's yes is the last word before the
+// system unloads the file. Never at detach, which runs under the loader lock,
+// where calling into oleaut32 (and through it other DLLs) may deadlock, and
+// at the process's end finds other modules gone.
+void releaseTypeLibrary() noexcept {
+    const ExclusiveLock lock(g_typeLibraryLock);
     ComRef<ITypeLib>::adopt(std::exchange(g_typeLibrary, nullptr));
 }
 
@@ -87,7 +90,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
         if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
         // Unloaded from a process that goes on (not the process's own end,
         // when the system reclaims everything and other modules may be gone).
-        if (reason == DLL_PROCESS_DETACH && reserved == nullptr) releaseProcessState();
+        if (reason == DLL_PROCESS_DETACH && reserved == nullptr) unregisterWindowClasses();
         return TRUE;
     });
 }
@@ -106,5 +109,9 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, 
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
-    return enterCom("DllCanUnloadNow", [] { return moduleReferences() == 0 ? S_OK : S_FALSE; });
+    return enterCom("DllCanUnloadNow", []() -> HRESULT {
+        if (moduleReferences() != 0) return S_FALSE;
+        releaseTypeLibrary();
+        return S_OK;
+    });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The component file as a module: its handle and path, the count of what
 // keeps it loaded (live objects and server locks), and what it holds for the
-// whole process: the type library, loaded once, and the window classes
+// whole process: the type library, loaded at its first use and given back
+// when DllCanUnloadNow finds nothing in use, and the window classes
 // (windows/window_class.h), removed as it is unloaded.
 #include <windows.h>
 #include <oaidl.h>
@@ -33,7 +34,7 @@ public:
 // The type library of the component file, loaded at its first use by any
 // thread and shared by every object (the system's type libraries may be used
 // from any apartment). A failure to load it is not kept: the next call tries
-// again.
+// again, as it does once DllCanUnloadNow has given the library back.
 HRESULT typeLibrary(ComRef<ITypeLib>& library) noexcept;
 
 }  // namespace tavrix::windows_platform::component

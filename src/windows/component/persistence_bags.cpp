@@ -3,6 +3,7 @@
 #include <oleauto.h>
 
 #include <algorithm>
+#include <string>
 
 #include "windows/ansi_text.h"
 #include "windows/component/variant_conversion.h"
@@ -19,7 +20,11 @@ Variant ComPropertyBag::readProperty(const Text& key, const Variant& defaultValu
 void ComPropertyBag::writeProperty(const Text& key, const Variant& value, const Variant&) {
     const std::wstring name = toWide(key);
     OwnedVariant v = variantOf(value);
-    if (FAILED(bag_.Write(name.c_str(), v.get()))) raise(err::PathFileAccessError);
+    const HRESULT hr = bag_.Write(name.c_str(), v.get());
+    if (FAILED(hr)) {
+        failure_ = hr;
+        raise(err::PathFileAccessError, "saved value \"" + toUtf8(key) + "\": the container's bag refused it");
+    }
 }
 
 std::size_t StreamFormSource::read(std::span<std::uint8_t> buffer) {
@@ -31,8 +36,12 @@ std::size_t StreamFormSource::read(std::span<std::uint8_t> buffer) {
         failure_ = hr;
         return 0;
     }
-    // A stream that reports more than it was asked for is not believed.
-    return std::min(got, asked);
+    // More than was asked for cannot have come into the buffer: the count is
+    // wrong, and so may be what the buffer holds of the form.
+    if (got > asked)
+        raise(err::InvalidFileFormat, "saved form: the container's stream said it read " + std::to_string(got) +
+                                          " bytes where " + std::to_string(asked) + " were asked for");
+    return got;
 }
 
 std::optional<std::uint64_t> StreamFormSource::bytesLeft() {

@@ -3,8 +3,10 @@
 #include <oleauto.h>
 #include <olectl.h>
 
+#include <algorithm>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "control/design_look.h"
@@ -56,16 +58,27 @@ std::optional<UINT> missingArgument(const DISPPARAMS& params) {
     return std::nullopt;
 }
 
-// Arguments are never named, but for the value of a put, as DISPID_PROPERTYPUT.
-bool namedArgumentsAllowed(const DISPPARAMS& params, WORD flags) {
-    if (params.cNamedArgs == 0) return true;
-    const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
-    return put && params.cNamedArgs == 1 && params.rgdispidNamedArgs &&
-           params.rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
-}
-
 void setArgError(UINT* argError, UINT index) {
     if (argError) *argError = index;
+}
+
+// The names of a call's arguments: a put names its value DISPID_PROPERTYPUT,
+// and any other call may name its argument by the place GetIDsOfNames gave
+// it. No member takes more than one argument, so 0, the first place, is the
+// one name there is, and a named argument stands where it would anyway.
+HRESULT checkNamedArguments(const DISPPARAMS& params, WORD flags, UINT* argError) {
+    if (params.cNamedArgs == 0) return S_OK;
+    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF))
+        return params.cNamedArgs == 1 && params.rgdispidNamedArgs && params.rgdispidNamedArgs[0] == DISPID_PROPERTYPUT
+                   ? S_OK
+                   : DISP_E_NONAMEDARGS;
+    if (!params.rgdispidNamedArgs || params.cNamedArgs > params.cArgs) return E_INVALIDARG;
+    for (UINT i = 0; i < params.cNamedArgs; ++i)
+        if (i > 0 || params.rgdispidNamedArgs[i] != 0) {
+            setArgError(argError, i);
+            return DISP_E_PARAMNOTFOUND;
+        }
+    return S_OK;
 }
 
 // A conversion that failed inside the member is blamed on its first
@@ -233,12 +246,30 @@ HRESULT STDMETHODCALLTYPE TavrixObject::GetIDsOfNames(REFIID, LPOLESTR* names, U
             for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
             if (count == 0) return S_OK;
             if (!names) return E_POINTER;
-            // Arguments are never named, so a name past the member's is unknown.
-            const std::optional<DispId> id =
-                names[0] ? dispatch_.idOfName(std::u16string_view(reinterpret_cast<const char16_t*>(names[0])))
-                         : std::nullopt;
-            if (id) ids[0] = *id;
-            return id && count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+            // The member's name, then the names of its arguments, each of
+            // which gets its place, as a host asks before it names them in
+            // Invoke. The arguments are those of the member's first row (a
+            // property's get, which takes none), as in its type information.
+            const auto nameOf = [&](UINT i) {
+                return std::u16string_view(reinterpret_cast<const char16_t*>(names[i]));
+            };
+            const std::optional<DispId> id = names[0] ? dispatch_.idOfName(nameOf(0)) : std::nullopt;
+            if (!id) return DISP_E_UNKNOWNNAME;
+            ids[0] = *id;
+            const Member* member =
+                dispatch_.member(*id, InvokeMethod | InvokePropertyGet | InvokePropertyPut | InvokePropertyPutRef);
+            const std::span<const Parameter> arguments = member ? member->parameters : std::span<const Parameter>{};
+            HRESULT hr = S_OK;
+            for (UINT i = 1; i < count; ++i) {
+                const auto place = std::find_if(arguments.begin(), arguments.end(), [&](const Parameter& p) {
+                    return names[i] && sameNameIgnoringCase(nameOf(i), p.name);
+                });
+                if (place != arguments.end())
+                    ids[i] = static_cast<DISPID>(place - arguments.begin());
+                else
+                    hr = DISP_E_UNKNOWNNAME;
+            }
+            return hr;
         },
         [&] {
             if (count == 0 || !names || !names[0]) return std::string();
@@ -259,7 +290,7 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Invoke(DISPID id, REFIID iid, LCID, WORD
             if (!params || (params->cArgs > 0 && !params->rgvarg)) return E_INVALIDARG;
             // An event handler may drop the caller's last reference while Read runs.
             const ComRef<IDispatch> keepAlive = ComRef<IDispatch>::share(this);
-            if (!namedArgumentsAllowed(*params, flags)) return DISP_E_NONAMEDARGS;
+            if (const HRESULT named = checkNamedArguments(*params, flags, argError); FAILED(named)) return named;
             if (const std::optional<UINT> missing = missingArgument(*params)) {
                 setArgError(argError, *missing);
                 return dispatch_.member(id, flags) ? DISP_E_PARAMNOTOPTIONAL : DISP_E_MEMBERNOTFOUND;
@@ -274,7 +305,8 @@ HRESULT TavrixObject::invokeMember(DISPID id, WORD flags, const DISPPARAMS& para
     unsigned failed = 0;
     std::optional<CallArguments> args;
     try {
-        args.emplace(params, failed);
+        const Member* member = dispatch_.member(id, flags);
+        args.emplace(params, failed, member ? member->parameters : std::span<const Parameter>{});
     } catch (const RuntimeError& e) {
         setArgError(argError, failed);
         return e.number() == err::Overflow ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
@@ -377,7 +409,13 @@ HRESULT STDMETHODCALLTYPE TavrixObject::Save(IPropertyBag* bag, BOOL clearDirty,
     return enterCom("IPersistPropertyBag::Save", [&]() -> HRESULT {
         if (!bag) return E_POINTER;
         ComPropertyBag properties(*bag, nullptr);
-        control_.WriteProperties(properties);
+        try {
+            control_.WriteProperties(properties);
+        } catch (const RuntimeError&) {
+            // Nothing is saved: the control stays changed against its form.
+            if (FAILED(properties.failure())) return properties.failure();
+            throw;
+        }
         if (clearDirty) container_.setDirty(false);
         return S_OK;
     });

@@ -3,6 +3,7 @@
 #include <oleauto.h>
 
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "windows/ole_picture.h"
@@ -87,7 +88,21 @@ void toVariant(const Variant& value, VARIANT* out) {
     made.moveTo(out);
 }
 
-CallArguments::CallArguments(const DISPPARAMS& params, unsigned& failedIndex) {
+namespace {
+
+// The text of a date argument (plain, typed by reference, or a variant by
+// reference that holds one); nullopt for any other value.
+std::optional<Text> textOfDate(const VARIANT& arg) {
+    const VARIANT& value = arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal ? *arg.pvarVal : arg;
+    if (value.vt != VT_DATE && !(value.vt == (VT_BYREF | VT_DATE) && value.pdate)) return std::nullopt;
+    OwnedVariant text;
+    if (FAILED(VariantChangeType(text.get(), const_cast<VARIANT*>(&value), 0, VT_BSTR))) raise(err::TypeMismatch);
+    return textOf(text->bstrVal);
+}
+
+}  // namespace
+
+CallArguments::CallArguments(const DISPPARAMS& params, unsigned& failedIndex, std::span<const Parameter> declared) {
     const std::size_t count = params.cArgs;
     values_.resize(count);
     args_.resize(count);
@@ -96,12 +111,15 @@ CallArguments::CallArguments(const DISPPARAMS& params, unsigned& failedIndex) {
         const std::size_t index = count - 1 - i;
         VARIANTARG& arg = params.rgvarg[index];
         failedIndex = static_cast<unsigned>(index);
+        const bool textWanted = i < declared.size() && declared[i].type == ValueType::String;
+        const std::optional<Text> date = textWanted ? textOfDate(arg) : std::nullopt;
+        Variant value = date ? Variant(*date) : fromVariant(arg);
         if (arg.vt & VT_BYREF) {
-            values_[i] = fromVariant(arg);
+            values_[i] = std::move(value);
             args_[i] = VariantRef{&values_[i]};
             callers_[i] = &arg;
         } else {
-            args_[i] = fromVariant(arg);
+            args_[i] = std::move(value);
         }
     }
 }

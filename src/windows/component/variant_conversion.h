@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/variant.h"
+#include "control/member_table.h"
 #include "windows/ole_variants.h"
 #include "windows/owned.h"
 
@@ -32,11 +33,16 @@ void replaceString(BSTR& callers, Bstr fresh) noexcept;
 // first). A by-reference argument is handed on as a reference to a variable
 // of its value, which writeBack copies into the caller's variable when the
 // member changed it.
+//
+// A date given for a string parameter becomes the date's text, as the
+// system writes it: the control's values hold no dates, and the number
+// behind a date is no text a caller means.
 class CallArguments {
 public:
     // Raises 13 for an argument of a type the control does not take, with
-    // the argument's DISPPARAMS index in failedIndex.
-    CallArguments(const DISPPARAMS& params, unsigned& failedIndex);
+    // the argument's DISPPARAMS index in failedIndex. declared: the member's
+    // parameters, when there is such a member.
+    CallArguments(const DISPPARAMS& params, unsigned& failedIndex, std::span<const Parameter> declared = {});
     std::span<Variant> args() { return args_; }
     void writeBack();
 

@@ -1,0 +1,391 @@
+// The control's saved state in each form a container keeps it in (its
+// property bag, a stream, a storage): a PictureID past the slots is saved
+// and comes back, a bag or stream that refuses a write fails the save with
+// its own error and leaves the control changed, and a stream whose reads say
+// more or fewer bytes than they gave never loads what it did not give.
+#include <gtest/gtest.h>
+
+#include <ocidl.h>
+#include <olectl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "com_test_support.h"
+
+namespace tavrix::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr HRESULT kInvalidFileFormat = static_cast<HRESULT>(0x800A0141);  // 321
+
+std::string narrowName(const wchar_t* name) {
+    const std::wstring wide(name);
+    return std::string(wide.begin(), wide.end());
+}
+
+// A container's property bag: writes kept in order, each read takes the next
+// value of its key. Writes under failKey fail with failure.
+class Bag final : public TestObject<IPropertyBag> {
+public:
+    std::wstring failKey;
+    HRESULT failure = S_OK;
+    int writes = 0;
+
+    ~Bag() override {
+        for (Entry& e : entries_) VariantClear(&e.value);
+    }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        *object = nullptr;
+        if (answer<IPropertyBag>(iid, IID_IUnknown, object) || answer<IPropertyBag>(iid, IID_IPropertyBag, object))
+            return S_OK;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE Read(LPCOLESTR key, VARIANT* value, IErrorLog*) override {
+        for (Entry& e : entries_)
+            if (!e.taken && e.key == key) {
+                e.taken = true;
+                return VariantCopy(value, &e.value);
+            }
+        return E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE Write(LPCOLESTR key, VARIANT* value) override {
+        ++writes;
+        if (key == failKey) return failure;
+        entries_.push_back({key, {}, false});
+        VariantInit(&entries_.back().value);
+        return VariantCopy(&entries_.back().value, value);
+    }
+
+private:
+    struct Entry {
+        std::wstring key;
+        VARIANT value;
+        bool taken;
+    };
+    std::vector<Entry> entries_;
+};
+
+// The bytes of an HGLOBAL stream, from its start.
+Bytes bytesOf(IStream& stream) {
+    STATSTG stat{};
+    stream.Stat(&stat, STATFLAG_NONAME);
+    Bytes bytes(static_cast<std::size_t>(stat.cbSize.QuadPart));
+    stream.Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    ULONG read = 0;
+    stream.Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+    return bytes;
+}
+
+ComRef<IStream> memoryStream() {
+    ComRef<IStream> stream;
+    CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
+    return stream;
+}
+
+// The control's stream form, as its IPersistStreamInit writes it.
+Bytes streamFormOf(IDispatch* control) {
+    const ComRef<IStream> stream = memoryStream();
+    EXPECT_EQ(ComRef<IDispatch>::share(control).query<IPersistStreamInit>(IID_IPersistStreamInit)->Save(stream.get(),
+                                                                                                         FALSE),
+              S_OK);
+    return bytesOf(*stream.get());
+}
+
+ComRef<IStorage> memoryStorage() {
+    ComRef<ILockBytes> bytes;
+    CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
+    ComRef<IStorage> storage;
+    StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, storage.put());
+    return storage;
+}
+
+class SavedForms : public ::testing::Test {
+protected:
+    void SetUp() override { CoInitialize(nullptr); }
+    void TearDown() override { CoUninitialize(); }
+};
+
+// --- A PictureID past the slots -------------------------------------------------
+
+// Saves a control in one of the forms and loads a new control from it.
+struct Form {
+    const char* name;
+    HRESULT (*saveAndLoad)(IDispatch* saved, IDispatch* loaded);
+};
+
+const Form kForms[] = {
+    {"property bag",
+     [](IDispatch* saved, IDispatch* loaded) {
+         auto* bag = new Bag();
+         HRESULT hr = ComRef<IDispatch>::share(saved).query<IPersistPropertyBag>(IID_IPersistPropertyBag)->Save(
+             bag, TRUE, TRUE);
+         if (SUCCEEDED(hr))
+             hr = ComRef<IDispatch>::share(loaded).query<IPersistPropertyBag>(IID_IPersistPropertyBag)->Load(bag,
+                                                                                                            nullptr);
+         bag->Release();
+         return hr;
+     }},
+    {"stream",
+     [](IDispatch* saved, IDispatch* loaded) {
+         const ComRef<IStream> stream = memoryStream();
+         HRESULT hr =
+             ComRef<IDispatch>::share(saved).query<IPersistStreamInit>(IID_IPersistStreamInit)->Save(stream.get(), TRUE);
+         stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+         if (SUCCEEDED(hr))
+             hr = ComRef<IDispatch>::share(loaded).query<IPersistStreamInit>(IID_IPersistStreamInit)->Load(stream.get());
+         return hr;
+     }},
+    {"storage",
+     [](IDispatch* saved, IDispatch* loaded) {
+         const ComRef<IStorage> storage = memoryStorage();
+         const ComRef<IPersistStorage> persist =
+             ComRef<IDispatch>::share(saved).query<IPersistStorage>(IID_IPersistStorage);
+         HRESULT hr = persist->Save(storage.get(), FALSE);
+         if (SUCCEEDED(hr)) hr = persist->SaveCompleted(nullptr);
+         if (SUCCEEDED(hr)) hr = ComRef<IDispatch>::share(loaded).query<IPersistStorage>(IID_IPersistStorage)->Load(
+             storage.get());
+         return hr;
+     }},
+};
+
+TEST_F(SavedForms, APictureIdPastTheSlotsIsSavedAndComesBackInEveryForm) {
+    for (const Form& form : kForms)
+        for (const short pictureId : {short{21}, short{25}, short{-1}, short{32767}, short{-32768}}) {
+            ComRef<IDispatch> saved = newControl(), loaded = newControl();
+            ASSERT_TRUE(saved && loaded);
+            Client control(saved);
+            ASSERT_EQ(control.putShort(L"PictureID", pictureId).hr, S_OK);
+            ASSERT_EQ(control.putText(L"Artist", L"Kept").hr, S_OK);
+            EXPECT_EQ(form.saveAndLoad(saved.get(), loaded.get()), S_OK) << form.name << ", " << pictureId;
+            Client again(loaded);
+            EXPECT_EQ(again.getLong(L"PictureID"), pictureId) << form.name;
+            EXPECT_EQ(again.getText(L"Artist"), L"Kept") << form.name << ": every row came back";
+        }
+}
+
+// --- A save the container refuses -------------------------------------------------
+
+TEST_F(SavedForms, ABagThatRefusesAKeyFailsTheSaveWithItsErrorAndTheControlStaysChanged) {
+    for (const wchar_t* key : {L"Filename", L"Artist", L"Picture", L"PictureID"}) {
+        ComRef<IDispatch> object = newControl();
+        Client control(object);
+        const ComRef<IPersistPropertyBag> persist = object.query<IPersistPropertyBag>(IID_IPersistPropertyBag);
+        ASSERT_EQ(persist->InitNew(), S_OK);
+        ASSERT_EQ(control.putText(L"Artist", L"Changed").hr, S_OK);
+        const ComRef<IPersistStreamInit> state = object.query<IPersistStreamInit>(IID_IPersistStreamInit);
+        ASSERT_EQ(state->IsDirty(), S_OK);
+
+        auto* refusing = new Bag();
+        refusing->failKey = key;
+        refusing->failure = STG_E_MEDIUMFULL;
+        EXPECT_EQ(persist->Save(refusing, TRUE, TRUE), STG_E_MEDIUMFULL) << "refused " << narrowName(key);
+        EXPECT_EQ(state->IsDirty(), S_OK) << "refused " << narrowName(key) << ": nothing was saved";
+        refusing->Release();
+
+        auto* accepting = new Bag();
+        EXPECT_EQ(persist->Save(accepting, TRUE, TRUE), S_OK);
+        EXPECT_EQ(accepting->writes, 24);
+        EXPECT_EQ(state->IsDirty(), S_FALSE);
+        accepting->Release();
+    }
+}
+
+// A container's stream that refuses every write.
+class FullStream final : public TestObject<IStream> {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        *object = nullptr;
+        if (answer<IStream>(iid, IID_IUnknown, object) || answer<IStream>(iid, IID_IStream, object) ||
+            answer<IStream>(iid, IID_ISequentialStream, object))
+            return S_OK;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE Read(void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG* written) override {
+        if (written) *written = 0;
+        return STG_E_MEDIUMFULL;
+    }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+};
+
+TEST_F(SavedForms, AStreamThatRefusesTheWriteFailsTheSaveWithItsErrorAndTheControlStaysChanged) {
+    ComRef<IDispatch> object = newControl();
+    const ComRef<IPersistStreamInit> persist = object.query<IPersistStreamInit>(IID_IPersistStreamInit);
+    ASSERT_EQ(persist->InitNew(), S_OK);
+    ASSERT_EQ(Client(object).putText(L"Artist", L"Changed").hr, S_OK);
+    auto* full = new FullStream();
+    EXPECT_EQ(persist->Save(full, TRUE), STG_E_MEDIUMFULL);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    full->Release();
+}
+
+// --- Streams whose reads say other than they did ------------------------------------
+
+// A stream over bytes that reads at most mostPerRead bytes a call, and
+// reports reported(asked, given) of them; it cannot tell its size unless
+// sized.
+class TellingStream final : public TestObject<IStream> {
+public:
+    using Report = ULONG (*)(ULONG asked, ULONG given);
+    TellingStream(Bytes bytes, ULONG mostPerRead, Report reported, bool sized)
+        : bytes_(std::move(bytes)), mostPerRead_(mostPerRead), reported_(reported), sized_(sized) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        *object = nullptr;
+        if (answer<IStream>(iid, IID_IUnknown, object) || answer<IStream>(iid, IID_IStream, object) ||
+            answer<IStream>(iid, IID_ISequentialStream, object))
+            return S_OK;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
+        const ULONG n = std::min<ULONG>({size, mostPerRead_, static_cast<ULONG>(bytes_.size() - position_)});
+        std::memcpy(buffer, bytes_.data() + position_, n);
+        position_ += n;
+        if (read) *read = reported_(size, n);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
+        if (!sized_ || origin != STREAM_SEEK_CUR || move.QuadPart != 0) return E_NOTIMPL;
+        if (position) position->QuadPart = position_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
+        if (!sized_) return E_NOTIMPL;
+        *stat = STATSTG{};
+        stat->cbSize.QuadPart = bytes_.size();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+private:
+    Bytes bytes_;
+    std::size_t position_ = 0;
+    ULONG mostPerRead_;
+    Report reported_;
+    bool sized_;
+};
+
+// A bitmap picture of the given size, as a container's bag hands it back.
+ComRef<IPictureDisp> bitmapPicture(int width, int height) {
+    std::vector<DWORD> pixels(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<DWORD>(i * 2654435761u) & 0xFFFFFF;
+    PICTDESC description{};
+    description.cbSizeofstruct = sizeof description;
+    description.picType = PICTYPE_BITMAP;
+    description.bmp.hbitmap = CreateBitmap(width, height, 1, 32, pixels.data());
+    ComRef<IPictureDisp> picture;
+    OleCreatePictureIndirect(&description, IID_IPictureDisp, TRUE, picture.putVoid());
+    return picture;
+}
+
+// A control whose stored picture makes its stream form larger than two of
+// the chunks (64 KiB) that a stream of unknown size is read in.
+ComRef<IDispatch> controlWithALargeForm() {
+    ComRef<IDispatch> object = newControl();
+    auto* bag = new Bag();
+    for (const wchar_t* key : {L"Picture", L"Picture"}) {
+        VARIANT picture;
+        picture.vt = VT_DISPATCH;
+        picture.pdispVal = bitmapPicture(200, 180).detach();
+        bag->Write(key, &picture);
+        VariantClear(&picture);
+    }
+    VARIANT artist;
+    Var::text(artist, L"Loaded whole");
+    bag->Write(L"Artist", &artist);
+    VariantClear(&artist);
+    EXPECT_EQ(object.query<IPersistPropertyBag>(IID_IPersistPropertyBag)->Load(bag, nullptr), S_OK);
+    bag->Release();
+    return object;
+}
+
+TEST_F(SavedForms, AStreamThatMisreportsItsReadsLoadsWhatItGaveOrIsRefused) {
+    const Bytes form = streamFormOf(controlWithALargeForm().get());
+    ASSERT_GT(form.size(), 2u * 64 * 1024) << "a form of more than two chunks";
+    const Bytes cut(form.begin(), form.end() - 5000);
+    // The same form with two more values at its end, each all zero bytes (an
+    // empty key, an empty value): a stream cut before them and reading them
+    // into the zeros of its buffer would give the form whole.
+    Bytes padded = form;
+    const auto add = [&](std::size_t at, std::uint32_t more, std::size_t width) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, padded.data() + at, width);
+        value += more;
+        std::memcpy(padded.data() + at, &value, width);
+    };
+    add(6, 2, 2);  // the count of values
+    add(8, 6, 4);  // the body's size
+    padded.insert(padded.end(), 6, 0);
+    const Bytes cutBeforeZeros(padded.begin(), padded.end() - 6);
+    {
+        ComRef<IDispatch> loaded = newControl();
+        auto* honest = new TellingStream(padded, 0xFFFFFFFF, [](ULONG, ULONG given) { return given; }, false);
+        EXPECT_EQ(loaded.query<IPersistStreamInit>(IID_IPersistStreamInit)->Load(honest), S_OK) << "a form that holds";
+        honest->Release();
+    }
+
+    const TellingStream::Report truthful = [](ULONG, ULONG given) { return given; };
+    const TellingStream::Report more = [](ULONG asked, ULONG) { return asked + 7; };
+    const TellingStream::Report fewer = [](ULONG, ULONG given) { return given / 2; };
+    struct Case {
+        const char* what;
+        const Bytes* bytes;
+        ULONG mostPerRead;
+        TellingStream::Report reported;
+        bool mayLoad;  // false: the form must be refused with 321
+    };
+    const Case cases[] = {
+        {"a little a read, each said", &form, 1000, truthful, true},
+        {"more said than asked", &form, 0xFFFFFFFF, more, true},
+        {"more said than asked, a little a read", &form, 1000, more, true},
+        {"more said than asked of a cut form", &cut, 0xFFFFFFFF, more, false},
+        {"more said than asked of a cut form, a little a read", &cut, 1000, more, false},
+        {"fewer said than given", &form, 0xFFFFFFFF, fewer, true},
+        {"fewer said than given, a little a read", &form, 1000, fewer, true},
+        {"a cut form, each read said", &cut, 1000, truthful, false},
+        {"more said than asked of a form cut before its zeros", &cutBeforeZeros, 0xFFFFFFFF, more, false},
+        {"more said than asked of a form cut before its zeros, a little a read", &cutBeforeZeros, 1000, more, false},
+    };
+    for (const Case& c : cases)
+        for (const bool sized : {false, true}) {
+            const std::string what = std::string(c.what) + (sized ? ", of a known size" : ", of no known size");
+            ComRef<IDispatch> loaded = newControl();
+            Client control(loaded);
+            control.putText(L"Artist", L"before");
+            auto* stream = new TellingStream(*c.bytes, c.mostPerRead, c.reported, sized);
+            const HRESULT hr = loaded.query<IPersistStreamInit>(IID_IPersistStreamInit)->Load(stream);
+            stream->Release();
+            if (hr == S_OK) {
+                EXPECT_TRUE(c.mayLoad) << what << ": loaded what the stream never gave";
+                EXPECT_EQ(streamFormOf(loaded.get()), form) << what << ": loaded as saved, byte for byte";
+            } else {
+                EXPECT_EQ(hr, kInvalidFileFormat) << what;
+                EXPECT_EQ(control.getText(L"Artist"), L"before") << what << ": a refused form changes nothing";
+            }
+        }
+}
+
+}  // namespace
+}  // namespace tavrix::test
