@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     // surrogate, and frames whose flags add bytes: grouped, encrypted,
     // compressed (a text and a picture).
     seed(read, "utf16", TagBuilder().v23().frame("TIT2", "\1\xFF\xFET\0i\0\0\0"s)
-        .frame("TPE1", "\1\xFE\xFF\0A\xD8\0\0\0"s).frame("TXXX", "\1\xFF\xFEd\0\0\0v\0"s)
-        .frame("WXXX", "\1d\0\0\0http://y\0"s).frame("IPLS", "\1\xFF\xFEa\0\0\0\xFF\xFEb\0\0\0"s)
+        .frame("TPE1", "\1\xFE\xFF\0A\xD8\0\0\0"s).frame("TXXX", "\1\xFF\xFE" "d\0\0\0v\0"s)
+        .frame("WXXX", "\1d\0\0\0http://y\0"s).frame("IPLS", "\1\xFF\xFE" "a\0\0\0\xFF\xFE" "b\0\0\0"s)
         .padding(20).audioFrames(1).id3v1(v1).bytes(), true);
     seed(read, "flags", TagBuilder().v23().frameWithFlags("TIT2", 0x20, bytesOf("\5\0Grouped"s))
         .frameWithFlags("TALB", 0x40, bytesOf("\x80\0Secret"s))
