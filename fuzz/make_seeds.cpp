@@ -67,6 +67,22 @@ int main(int argc, char** argv) {
     seed(read, "frames", TagBuilder().v23().frame("TIT2", "\0Title\0"s).frame("TXXX", "\0d\0v"s)
         .frame("UFID", "o\0id"s).frame("WOAR", "http://x"s).frame("WXXX", "\0d\0http://y"s)
         .frame("IPLS", "\0a\0b\0"s).frame("MCDI", "\1\2"s).padding(20).audioFrames(1).id3v1(v1).bytes(), true);
+    // UTF-16 strings with and without byte order marks, one with a lone
+    // surrogate, and frames whose flags add bytes: grouped, encrypted,
+    // compressed (a text and a picture).
+    seed(read, "utf16", TagBuilder().v23().frame("TIT2", "\1\xFF\xFET\0i\0\0\0"s)
+        .frame("TPE1", "\1\xFE\xFF\0A\xD8\0\0\0"s).frame("TXXX", "\1\xFF\xFE" "d\0\0\0v\0"s)
+        .frame("WXXX", "\1d\0\0\0http://y\0"s).frame("IPLS", "\1\xFF\xFE" "a\0\0\0\xFF\xFE" "b\0\0\0"s)
+        .padding(20).audioFrames(1).id3v1(v1).bytes(), true);
+    seed(read, "flags", TagBuilder().v23().frameWithFlags("TIT2", 0x20, bytesOf("\5\0Grouped"s))
+        .frameWithFlags("TALB", 0x40, bytesOf("\x80\0Secret"s))
+        .frameWithFlags("TPE1", 0x80, compressedFrameData(bytesOf("\0Compressed\0"s)))
+        .frameWithFlags("APIC", 0xA0, [] {
+            Bytes data = compressedFrameData(apicData("image/png", 3, "cover", bytesOf("\x89PNG\r\n\x1a\n"s)));
+            data.insert(data.begin() + 4, 9);  // the group byte, behind the decompressed size
+            return data;
+        }())
+        .padding(20).audioFrames(1).id3v1(v1).bytes(), true);
     seed(read, "apic", TagBuilder().v23().frame("APIC", apicData("image/png", 3, "cover", bytesOf("\x89PNG\r\n\x1a\n"s)))
         .frame("APIC", apicData("image/jpeg", 4, "back", bytesOf("\xFF\xD8\xFF\xE0"s), 1)).padding(8).audioFrames(1).bytes(), true);
     seed(read, "bmp", TagBuilder().v23().frame("APIC", apicData("image/bmp", 0, "", bmpPicture(4, 3))).audioFrames(1).bytes(), true);

@@ -66,7 +66,7 @@ drives one control as a scripting host does.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libtavrix-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "tavrix (= ${PROJECT_VERSION}), nlohmann-json3-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "tavrix (= ${PROJECT_VERSION}), nlohmann-json3-dev, zlib1g-dev")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "C++ library for the tags of MP3 files (development files)
 The Tavrix control as a C++20 library: one control per file reads the tags of
 an MP3 file into its properties, frame lists and pictures, and saves its

@@ -138,7 +138,7 @@ def test_a_file_changed_between_two_reads_is_read_anew(fixture_files, tmp_path):
     # Another file in its place, with an ID3v2 tag: the same control reads it.
     shutil.copy(fixture(fixture_files, "frames.mp3"), path)
     t.Read()
-    assert (t.Artist, t.TextFrameNum(), t.TextFrame(1)) == ("Artist", 3, "Title\x00")
+    assert (t.Artist, t.TextFrameNum(), t.TextFrame(1)) == ("Artist", 3, "Title")
 
     # Cut inside its tag: the next Read fails and leaves nothing of the last file.
     with open(path, "r+b") as f:

@@ -14,10 +14,10 @@ constexpr E kReadErrors[] = {
     {75, "the file cannot be opened for another reason, such as being a folder"},
     {63, "the file is shorter than 128 bytes"},
     {62, "the file ends inside something read: the tag header, a frame, a picture or the MPEG header"},
-    {5, "a frame lacks the zero byte or the encoding byte it needs"},
+    {5, "a frame lacks the terminator or the encoding byte it needs; raised when the rest of the file is read"},
     {6, "a picture frame's header is longer than 32,767 bytes"},
-    {340, "a picture frame names a picture type above 20"},
-    {481, "a picture cannot be decoded or is too large"},
+    {340, "a picture frame names a picture type above 20; raised when the rest of the file is read"},
+    {481, "a picture cannot be decoded or is too large; raised when the rest of the file is read"},
     {7, "memory runs out while a picture loads"},
 };
 constexpr E kSaveErrors[] = {

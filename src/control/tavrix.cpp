@@ -48,8 +48,8 @@ void Tavrix::Read() {
     });
     FileBlocks blocks(*file);
     ReadContext ctx{s_, blocks, [this](Integer code) { raiseErrorEvent(code); },
-                    [this, &blocks](std::int32_t size, std::int64_t dataPos) {
-                        extractAttachedPicture(s_, platform_, blocks, size, dataPos);
+                    [this](std::span<const std::uint8_t> frame, std::int64_t dataPos) {
+                        extractAttachedPicture(s_, platform_, frame, dataPos);
                     }};
     readAllPhases(ctx);
 }

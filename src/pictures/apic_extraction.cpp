@@ -2,19 +2,24 @@
 
 #include <string>
 
-#include "read/apic_header.h"
+#include "pictures/decode_limits.h"
 #include "pictures/slot_loading.h"
 #include "pictures/temp_filename.h"
 #include "pictures/temporary_file.h"
 #include "platform/platform.h"
+#include "read/apic_header.h"
 #include "read/error_place.h"
-#include "read/file_blocks.h"
+#include "read/frame_flags.h"
 
 namespace tavrix {
 
-void extractAttachedPicture(TavrixState& state, Platform& platform, FileBlocks& file, std::int32_t size,
+// A compressed APIC frame holds a picture: it inflates within what a picture
+// may take when decoded.
+static_assert(kLargestInflatedFrame == kDecodeLimits.memoryBytes);
+
+void extractAttachedPicture(TavrixState& state, Platform& platform, std::span<const std::uint8_t> frame,
                             std::int64_t dataPos) {
-    const ApicHeader header = readApicHeader(file, dataPos);
+    const ApicHeader header = readApicHeader(frame, dataPos);
     const Text imageType = imageTypeOf(header.mimeType);
     // The platform's and the slots' errors get the frame they arose in.
     const auto place = [dataPos] { return apicFramePlace(dataPos); };
@@ -26,15 +31,11 @@ void extractAttachedPicture(TavrixState& state, Platform& platform, FileBlocks& 
             return place() + ": opening the temporary picture file " + quotedName(toUtf8(pictureFile.path())) +
                    " for writing";
         });
-        const std::int64_t pictureLength = std::int64_t{size} - header.headerLength;
-        // A frame smaller than its own header.
-        if (pictureLength < 0)
-            raise(err::InvalidProcedureCall, place() + ": expected a frame of at least its header's " +
-                                                 byteCount(header.headerLength) + ", found " + byteCount(size));
-        const auto picture = file.bytesAt(dataPos + header.headerLength, pictureLength, "the picture data");
+        // The header's texts end inside the frame, so the picture is what is left.
+        const auto picture = frame.subspan(static_cast<std::size_t>(header.headerLength));
         inContext([&] { out->writeAt(0, picture); }, [&] {
-            return place() + ": writing " + byteCount(pictureLength) + " of picture data to " +
-                   quotedName(toUtf8(pictureFile.path()));
+            return place() + ": writing " + byteCount(static_cast<std::int64_t>(picture.size())) +
+                   " of picture data to " + quotedName(toUtf8(pictureFile.path()));
         });
     }
     inContext([&] { LoadSlotPicture(state, platform, pictureFile, header.pictureType, header.description, imageType); },

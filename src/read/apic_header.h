@@ -2,14 +2,13 @@
 // The small header in front of an APIC frame's picture data: text encoding,
 // MIME type, picture type and description.
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "base/checked.h"
 #include "base/text.h"
 
 namespace tavrix {
-
-class FileBlocks;
 
 // The phase that reads APIC frames, as the detail of an error names it.
 inline constexpr const char* kApicPhase = "APIC extraction";
@@ -21,10 +20,11 @@ struct ApicHeader {
     Integer headerLength = 0;  // bytes in front of the picture data
 };
 
-// Reads the header of the frame whose data starts at dataPos. The texts run
-// on until their terminator, past the frame if need be (error 62 at the end
-// of the file); a header longer than 32767 bytes is error 6.
-ApicHeader readApicHeader(FileBlocks& file, std::int64_t dataPos);
+// Reads the header from frame, the data of the APIC frame that begins at the
+// 1-based position dataPos. The texts end inside the frame: a frame that ends
+// before a terminator or before the picture type is error 5; a header longer
+// than 32767 bytes is error 6.
+ApicHeader readApicHeader(std::span<const std::uint8_t> frame, std::int64_t dataPos);
 
 // "APIC extraction, APIC frame at byte 10": the APIC frame whose data starts
 // at dataPos, as the detail of an error names it.

@@ -1,9 +1,12 @@
 #include "read/frame_routing.h"
 
-#include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "base/runtime_error.h"
+#include "base/utf16_bytes.h"
 #include "read/error_place.h"
+#include "read/read_context.h"
 #include "state/tavrix_state.h"
 
 namespace tavrix {
@@ -93,13 +96,19 @@ std::string routingPlace(const FrameRecord& record) {
     raise(err::InvalidProcedureCall, routingPlace(record) + ": expected an encoding byte, found an empty frame");
 }
 
-[[noreturn, gnu::cold, gnu::noinline]] void raiseNoZero(std::size_t searched, const FrameRecord* record,
-                                                        const char* what) {
+[[noreturn, gnu::cold, gnu::noinline]] void raiseNoTerminator(std::size_t searched, const FrameRecord* record,
+                                                              bool utf16, const char* what) {
     std::string detail = record ? routingPlace(*record) : std::string("frame routing");
-    detail.append(": expected a zero byte ending ").append(what).append(" within ");
+    detail.append(utf16 ? ": expected two zero bytes at an even offset ending " : ": expected a zero byte ending ");
+    detail.append(what).append(" within ");
     detail.append(byteCount(static_cast<std::int64_t>(searched))).append(", found none");
     raise(err::InvalidProcedureCall, std::move(detail));
 }
+
+// The text encodings that the lists decode; frames of any other encoding
+// keep the routing table's answer for them.
+constexpr std::uint8_t kLatin1 = 0;
+constexpr std::uint8_t kUtf16 = 1;
 
 // The encoding byte; an empty frame has none to test.
 std::uint8_t encodingByte(const FrameRecord& record) {
@@ -107,85 +116,142 @@ std::uint8_t encodingByte(const FrameRecord& record) {
     return record.Data[0];
 }
 
-// Where the first zero byte stands, or npos.
-std::size_t firstZero(Bytes s) {
-    const auto it = std::find(s.begin(), s.end(), std::uint8_t{0});
-    return it == s.end() ? Text::npos : static_cast<std::size_t>(it - s.begin());
+// Where a string of the encoding ends, or npos: at its first zero byte, or,
+// in UTF-16, at its first zero unit at an even offset from its start.
+std::size_t terminatorOf(Bytes s, std::uint8_t encoding) {
+    if (encoding == kUtf16) return utf16TerminatorOf(s);
+    const void* zero = s.empty() ? nullptr : std::memchr(s.data(), 0, s.size());
+    return zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - s.data()) : Text::npos;
 }
 
-// The part after the first zero byte; the whole string when there is none.
-Bytes afterFirstZero(Bytes s) {
-    const std::size_t zero = firstZero(s);
-    return zero == Text::npos ? s : s.subspan(zero + 1);
+std::size_t terminatorLength(std::uint8_t encoding) { return encoding == kUtf16 ? 2 : 1; }
+
+// A string up to its terminator; the whole string when there is none.
+Bytes uptoTerminator(Bytes s, std::uint8_t encoding) {
+    const std::size_t end = terminatorOf(s, encoding);
+    return end == Text::npos ? s : s.first(end);
 }
 
-// The part before the first zero byte; error 5 when there is none. The record
-// and what the part holds name the place in the error's detail.
-Bytes beforeFirstZero(Bytes s, const FrameRecord* record, const char* what) {
-    const std::size_t zero = firstZero(s);
-    if (zero == Text::npos) raiseNoZero(s.size(), record, what);
-    return s.first(zero);
+// A string and what follows its terminator. The string must have one: error
+// 5 when it has not, the record and what the string holds naming the place
+// in its detail.
+struct Split {
+    Bytes string, rest;
+};
+
+Split splitAtTerminator(Bytes s, std::uint8_t encoding, const FrameRecord* record, const char* what) {
+    const std::size_t end = terminatorOf(s, encoding);
+    if (end == Text::npos) raiseNoTerminator(s.size(), record, encoding == kUtf16, what);
+    return {s.first(end), s.subspan(end + terminatorLength(encoding))};
 }
 
-// {description, value} of TXXX, WXXX and UFID: the value is set first, so a
-// split that fails leaves the entry with its value and an empty label.
-void appendSplit(FrameList& list, Bytes s, const FrameRecord& record, const char* labelName) {
+// A string's characters, one for each byte or decoded from UTF-16.
+void assignEncoded(Text& text, Bytes s, std::uint8_t encoding) {
+    if (encoding == kUtf16)
+        assignUtf16(text, s);
+    else
+        assignText(text, s);
+}
+
+// {description, value} of TXXX and WXXX, the value in valueEncoding (a WXXX
+// URL is always ISO-8859-1) up to its terminator. The value is set first: a
+// description without its terminator leaves the entry with an empty label
+// and the value read from the whole text.
+void appendDescribed(FrameList& list, Bytes text, std::uint8_t encoding, std::uint8_t valueEncoding,
+                     const FrameRecord& record) {
     FrameEntry& entry = list.append();
-    assignText(entry.Value, afterFirstZero(s));
-    assignText(entry.Label, beforeFirstZero(s, &record, labelName));
+    const std::size_t end = terminatorOf(text, encoding);
+    const Bytes value = end == Text::npos ? text : text.subspan(end + terminatorLength(encoding));
+    assignEncoded(entry.Value, uptoTerminator(value, valueEncoding), valueEncoding);
+    if (end == Text::npos) raiseNoTerminator(text.size(), &record, encoding == kUtf16, "the description");
+    assignEncoded(entry.Label, text.first(end), encoding);
 }
 
-void parseInvolvedPeople(FrameList& list, Bytes remaining, const FrameRecord* record) {
+// {owner, identifier} of UFID: the identifier is binary and runs to the end
+// of the frame, zero bytes and all.
+void appendUniqueFileId(FrameList& list, Bytes data, const FrameRecord& record) {
+    FrameEntry& entry = list.append();
+    const std::size_t zero = terminatorOf(data, kLatin1);
+    assignText(entry.Value, zero == Text::npos ? data : data.subspan(zero + 1));
+    if (zero == Text::npos) raiseNoTerminator(data.size(), &record, false, "the owner identifier");
+    assignText(entry.Label, data.first(zero));
+}
+
+void parseInvolvedPeople(FrameList& list, Bytes remaining, std::uint8_t encoding, const FrameRecord* record) {
+    // The last byte of an odd count belongs to no unit: it starts no pair.
+    if (encoding == kUtf16) remaining = remaining.first(remaining.size() & ~std::size_t{1});
     list.recreate();
     do {
         FrameEntry& entry = list.append();
-        assignText(entry.Label, beforeFirstZero(remaining, record, "an involvement"));
-        remaining = remaining.subspan(firstZero(remaining) + 1);
-        assignText(entry.Value, beforeFirstZero(remaining, record, "a person's name"));
-        remaining = remaining.subspan(firstZero(remaining) + 1);
+        const Split involvement = splitAtTerminator(remaining, encoding, record, "an involvement");
+        assignEncoded(entry.Label, involvement.string, encoding);
+        const Split person = splitAtTerminator(involvement.rest, encoding, record, "a person's name");
+        assignEncoded(entry.Value, person.string, encoding);
+        remaining = person.rest;
     } while (!remaining.empty());
+}
+
+// One record into its list. An error 5 leaves what the record had put there.
+void routeRecord(TavrixState& s, const FrameRecord& record, const RouteEntry& route) {
+    const Bytes data = record.Data;
+    switch (route.route) {
+        case FrameRoute::TextInformation: {
+            FrameEntry& entry = s.TextFrames.append();
+            assignText(entry.Label, record.FrameID);
+            const std::uint8_t encoding = encodingByte(record);
+            if (encoding == kLatin1 || encoding == kUtf16)
+                assignEncoded(entry.Value, uptoTerminator(data.subspan(1), encoding), encoding);
+            break;
+        }
+        case FrameRoute::UserText: {
+            const std::uint8_t encoding = encodingByte(record);
+            if (encoding == kLatin1 || encoding == kUtf16)
+                appendDescribed(s.UDTextFrames, data.subspan(1), encoding, encoding, record);
+            break;
+        }
+        case FrameRoute::UniqueFileId:
+            appendUniqueFileId(s.UFIDFrames, data, record);
+            break;
+        case FrameRoute::Link: {
+            FrameEntry& entry = s.LinkFrames.append();
+            assignText(entry.Value, uptoTerminator(data, kLatin1));
+            assignText(entry.Label, record.FrameID);
+            break;
+        }
+        case FrameRoute::UserLink: {
+            const std::uint8_t encoding = encodingByte(record);
+            if (encoding == kLatin1 || encoding == kUtf16)
+                appendDescribed(s.UDLinkFrames, data.subspan(1), encoding, kLatin1, record);
+            break;
+        }
+        case FrameRoute::InvolvedPeople: {
+            const std::uint8_t encoding = encodingByte(record);
+            if (encoding == kLatin1 || encoding == kUtf16)
+                parseInvolvedPeople(s.InvolvedPeopleList, data.subspan(1), encoding, &record);
+            break;
+        }
+        case FrameRoute::MusicCdId:
+            assignText(s.MCDIData, data);
+            break;
+    }
 }
 
 }  // namespace
 
 const std::span<const RouteEntry> kFrameRoutes = kRoutes;
 
-void ParseInvolvedPeople(FrameList& list, Bytes remaining) { parseInvolvedPeople(list, remaining, nullptr); }
+void ParseInvolvedPeople(FrameList& list, Bytes remaining) { parseInvolvedPeople(list, remaining, kLatin1, nullptr); }
 
-void routeFrames(TavrixState& s, const FrameTable& table) {
+void routeFrames(ReadContext& ctx, const FrameTable& table) {
     for (std::size_t i = 1; i < table.size(); ++i) {
         const FrameRecord& record = table[i];
         const RouteEntry* route = findRoute(record);
-        if (!route) continue;
-        const Bytes data = record.Data;
-        switch (route->route) {
-            case FrameRoute::TextInformation: {
-                FrameEntry& entry = s.TextFrames.append();
-                assignText(entry.Label, record.FrameID);
-                if (encodingByte(record) == 0) assignText(entry.Value, data.subspan(1));
-                break;
-            }
-            case FrameRoute::UserText:
-                if (encodingByte(record) == 0) appendSplit(s.UDTextFrames, data.subspan(1), record, "the description");
-                break;
-            case FrameRoute::UniqueFileId:
-                appendSplit(s.UFIDFrames, data, record, "the owner identifier");
-                break;
-            case FrameRoute::Link: {
-                FrameEntry& entry = s.LinkFrames.append();
-                assignText(entry.Value, data);
-                assignText(entry.Label, record.FrameID);
-                break;
-            }
-            case FrameRoute::UserLink:
-                if (encodingByte(record) == 0) appendSplit(s.UDLinkFrames, data.subspan(1), record, "the description");
-                break;
-            case FrameRoute::InvolvedPeople:
-                if (encodingByte(record) == 0) parseInvolvedPeople(s.InvolvedPeopleList, data.subspan(1), &record);
-                break;
-            case FrameRoute::MusicCdId:
-                assignText(s.MCDIData, data);
-                break;
+        if (!route || record.passedOver) continue;
+        try {
+            routeRecord(ctx.state, record, *route);
+        } catch (const RuntimeError& e) {
+            if (!isFrameDamage(e.number())) throw;
+            ctx.keepFrameDamage(e);
         }
     }
 }

@@ -7,7 +7,7 @@
 
 namespace tavrix {
 
-struct TavrixState;
+struct ReadContext;
 
 enum class FrameRoute { TextInformation, UserText, UniqueFileId, Link, UserLink, InvolvedPeople, MusicCdId };
 
@@ -20,11 +20,14 @@ struct RouteEntry {
 extern const std::span<const RouteEntry> kFrameRoutes;
 
 // Puts the understood frames of the table, records 1 to n, into the lists.
-// A split at a missing zero byte, or the encoding byte of an empty frame,
-// raises error 5 and leaves the later records unrouted.
-void routeFrames(TavrixState& state, const FrameTable& table);
+// Texts end at their terminator; encoding 1 is UTF-16. A split at a missing
+// terminator, or the encoding byte of an empty frame, is error 5: the record
+// leaves what it had put in its list, the later records are routed, and the
+// error waits in ReadContext::frameDamage for the end of Read.
+void routeFrames(ReadContext& ctx, const FrameTable& table);
 
-// Replaces InvolvedPeopleList with the pairs of the zero-terminated strings.
+// Replaces InvolvedPeopleList with the pairs of the zero-terminated
+// ISO-8859-1 strings.
 void ParseInvolvedPeople(FrameList& list, std::span<const std::uint8_t> text);
 
 }  // namespace tavrix

@@ -13,9 +13,14 @@ struct ReadContext;
 
 struct FrameRecord {
     std::array<std::uint8_t, 4> FrameID{};
-    std::int32_t Size = 0;      // 0 to 16,777,215: the size bytes but the first
+    std::int32_t Size = 0;      // the data's bytes behind the header, all inside the tag
     std::int64_t DataPos = 0;   // 1-based position of the first data byte
-    std::span<const std::uint8_t> Data;  // empty until the data pass; empty for APIC
+    // The data as the lists take it: behind the bytes that the format flags
+    // add, inflated when compressed (ReadContext::inflatedFrames holds it
+    // then). Empty until the data pass; empty for APIC.
+    std::span<const std::uint8_t> Data;
+    std::uint8_t formatFlags = 0;  // the header's second flag byte
+    bool passedOver = false;       // encrypted, or compressed and not inflatable: no list takes it
 
     bool is(std::string_view id) const {
         return id.size() == 4 && FrameID[0] == static_cast<std::uint8_t>(id[0]) &&
@@ -28,13 +33,14 @@ struct FrameRecord {
 using FrameTable = std::vector<FrameRecord>;
 
 // Scans the frame headers from firstPosition (11, or behind an extended
-// header) while tagSize is greater than the next header's position. The first
-// header is always read, unless an extended header leaves no room for one
-// inside the tag: then the table has no frames.
+// header) while tagSize is greater than the next header's position. A header
+// is read only where its ten bytes lie inside the tag, and a frame whose data
+// would reach past the tag's end ends the scan without a record.
 FrameTable scanFrameHeaders(ReadContext& ctx, std::int32_t tagSize, std::int64_t firstPosition = 11);
 
 // Reads each frame's data in table order; APIC frames go to the picture
-// extraction instead.
+// extraction instead. A picture that cannot be loaded costs its frame alone
+// (ReadContext::frameDamage).
 void readFrameData(ReadContext& ctx, FrameTable& table);
 
 }  // namespace tavrix

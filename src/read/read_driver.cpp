@@ -27,10 +27,13 @@ void readAllPhases(ReadContext& ctx) {
         ctx.file.preload(std::int64_t{header.audioStart} + kFirstFrameBytes);
         FrameTable table = scanFrameHeaders(ctx, header.tagSize, firstFramePosition(ctx.file, header));
         readFrameData(ctx, table);
-        routeFrames(ctx.state, table);
+        routeFrames(ctx, table);
     }
     readMpegHeader(ctx, header.audioStart);
     readId3v1Tag(ctx);
+    // A damaged frame cost only itself; the host hears of it now, with
+    // everything else of the file read.
+    if (ctx.frameDamage) throw *ctx.frameDamage;
 }
 
 }  // namespace tavrix

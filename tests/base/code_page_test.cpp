@@ -102,15 +102,16 @@ TEST_F(PlatformCodePage, TextsOfEveryLengthWithAByteAboveAsciiAnywhere) {
 
 TEST_F(PlatformCodePage, ReadTurnsEveryByteOfAFrameAndAFieldIntoItsCharacter) {
     ScratchDir dir;
-    // A text frame keeps every byte behind its encoding byte, the zero bytes too.
+    // A text frame keeps every byte behind its encoding byte up to the zero
+    // byte that ends it.
     Bytes frame{0};
-    const Bytes all = bytesFrom(0, 255);
+    const Bytes all = bytesFrom(1, 255);
     frame.insert(frame.end(), all.begin(), all.end());
     ControlOnDisk c;
     c.control.put_Trim(VFalse);
     ASSERT_EQ(c.read(dir.write("f.mp3", TagBuilder().v23().frame("TIT2", frame).padding(8).audioFrames(1).bytes())), 0);
     Integer first = 1;
-    EXPECT_EQ(c.control.TextFrame(first), charactersOf(0, 255));
+    EXPECT_EQ(c.control.TextFrame(first), charactersOf(1, 255));
 
     // The ID3v1 title, 30 bytes at a time, every byte but the NUL that fills it.
     for (int start = 1; start <= 255; start += 30) {

@@ -62,7 +62,7 @@ TEST(CommandLine, ReadPrintsJsonLinesKeepingEveryCharacterAndReportsStopsAndErro
     ASSERT_EQ(j.size(), 3u) << r.out;
     EXPECT_EQ(j[0]["Song"], "  Song  ");
     EXPECT_EQ(j[0]["Trim"], false);
-    EXPECT_EQ(j[0]["TextFrames"], json::parse(R"([{"Label":"TIT2","Value":"Title\u0000"}])"));
+    EXPECT_EQ(j[0]["TextFrames"], json::parse(R"([{"Label":"TIT2","Value":"Title"}])"));
     EXPECT_EQ(j[0]["MCDI"], "\1\0\2"s);
     EXPECT_EQ(j[1]["Events"], json::parse("[100]"));
     EXPECT_EQ(j[1]["HaveTag"], 2);

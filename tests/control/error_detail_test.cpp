@@ -82,7 +82,7 @@ TEST(ErrorDetail, ReadNamesThePhaseAndTheByteOfEachFailure) {
          "frame table, byte 10: expected 4 bytes of a frame ID, found 2 before the end of the file"},
         {"frame size cut short", TagBuilder().v23().declaredSize(100).tagBytes(bytesOf("TIT2\0\0"s)).bytes(), 62,
          "frame table, byte 14: expected 4 bytes of the frame size, found 2 before the end of the file"},
-        {"frame data cut short", TagBuilder().v23().frameWithSize("TIT2", 50, bytesOf("\0Title"s)).bytes(), 62,
+        {"frame data cut short", TagBuilder().v23().declaredSize(60).frameWithSize("TIT2", 50, bytesOf("\0Title"s)).bytes(), 62,
          "frame table, TIT2 frame at byte 10: expected 50 bytes of the frame's data at byte 20, found 6 before the "
          "end of the file"},
         {"TXXX without its zero byte",
@@ -98,20 +98,25 @@ TEST(ErrorDetail, ReadNamesThePhaseAndTheByteOfEachFailure) {
          "frame routing, IPLS frame at byte 10: expected a zero byte ending a person's name within 5 bytes, found none"},
         {"text frame without an encoding byte", TagBuilder().v23().frame("TIT2", ""s).audioFrames(1).bytes(), 5,
          "frame routing, TIT2 frame at byte 10: expected an encoding byte, found an empty frame"},
-        {"APIC MIME type cut short", TagBuilder().v23().frame("APIC", "\0image/png"s).bytes(), 62,
-         "APIC extraction, APIC frame at byte 10: expected a zero byte ending the MIME type from byte 21 on, found "
-         "none before the end of the file at byte 30"},
-        {"APIC description cut short", TagBuilder().v23().frame("APIC", "\0image/png\0\x03" "desc"s).bytes(), 62,
-         "APIC extraction, APIC frame at byte 10: expected a zero byte ending the description from byte 32 on, "
-         "found none before the end of the file at byte 36"},
+        {"APIC MIME type cut short", TagBuilder().v23().frame("APIC", "\0image/png"s).audioFrames(1).bytes(), 5,
+         "APIC extraction, APIC frame at byte 10: expected a zero byte ending the MIME type within 9 bytes of the "
+         "frame, found none"},
+        {"APIC without its picture type", TagBuilder().v23().frame("APIC", "\0image/png\0"s).audioFrames(1).bytes(), 5,
+         "APIC extraction, APIC frame at byte 10: expected the picture type behind the MIME type, found the end of "
+         "the frame"},
+        {"APIC description cut short", TagBuilder().v23().frame("APIC", "\0image/png\0\x03" "desc"s).audioFrames(1)
+             .bytes(), 5,
+         "APIC extraction, APIC frame at byte 10: expected a zero byte ending the description within 4 bytes of the "
+         "frame, found none"},
+        {"APIC UTF-16 description cut short", TagBuilder().v23().frame("APIC", "\1image/png\0\x03\xFF\xFE" "d\0\0"s)
+             .audioFrames(1).bytes(), 5,
+         "APIC extraction, APIC frame at byte 10: expected two zero bytes at an even offset ending the description "
+         "within 5 bytes of the frame, found none"},
         {"APIC picture cut short",
-         TagBuilder().v23().frameWithSize("APIC", 100, apicData("image/png", 3, "d", smallPicture)).bytes(), 62,
-         "APIC extraction, APIC frame at byte 10: expected 86 bytes of the picture data at byte 34, found 4 before "
-         "the end of the file"},
-        {"APIC smaller than its header",
-         TagBuilder().v23().declaredSize(15).frameWithSize("APIC", 5, apicData("image/png", 3, "d", smallPicture))
-             .bytes(),
-         5, "APIC extraction, APIC frame at byte 10: expected a frame of at least its header's 14 bytes, found 5 bytes"},
+         TagBuilder().v23().declaredSize(110).frameWithSize("APIC", 100, apicData("image/png", 3, "d", smallPicture))
+             .bytes(), 62,
+         "frame table, APIC frame at byte 10: expected 100 bytes of the frame's data at byte 20, found 18 before the "
+         "end of the file"},
         {"APIC MIME type too long",
          TagBuilder().v23().frame("APIC", longMimeType(40000)).bytes(), 6,
          "APIC extraction, APIC frame at byte 10: expected the MIME type of at most 32766 bytes, its end included, "

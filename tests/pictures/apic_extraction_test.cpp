@@ -5,6 +5,7 @@
 namespace tavrix::test {
 namespace {
 
+using namespace std::string_literals;
 
 using fixtures::bytesOf;
 
@@ -82,7 +83,8 @@ const DescriptionCase kDescriptionCases[] = {
     {"zero high byte at an even offset", 1, utf16be(u"\u0041\u4100"), u"\u0041\u4100"},
     {"empty with byte order mark", 1, utf16le(u""), u""},
     {"empty without byte order mark", 1, {}, u""},
-    {"without byte order mark is big-endian", 1, utf16be(u"Hi", false), u"Hi"},
+    {"without byte order mark is little-endian", 1, utf16le(u"Hi", false), u"Hi"},
+    {"a surrogate pair and a lone surrogate", 1, utf16le(u"\U0001F3B5\xD800"), u"\U0001F3B5\uFFFD"},
     {"UTF-16 without its byte order mark keeps the single zero byte", 2, bytesOf("abc"), u"abc"},
     {"UTF-8 keeps the single zero byte", 3, bytesOf("abc"), u"abc"},
     {"an undefined encoding keeps the single zero byte", 0x80, bytesOf("abc"), u"abc"},
@@ -101,39 +103,51 @@ TEST_F(PictureReadTest, DescriptionEndsAsItsEncodingSaysAndThePictureFollows) {
     }
 }
 
-// The bytes of a file whose APIC frame is the last thing in it.
-Bytes endingInsideTheFrame(const Bytes& data, std::uint32_t declaredFrameSize) {
-    return fixtures::TagBuilder().v23().declaredSize(10 + declaredFrameSize)
-        .frameWithSize("APIC", declaredFrameSize, data).bytes();
+// A file whose APIC frame has a text frame, audio and an ID3v1 tag behind
+// it; the frame header behind the APIC frame holds zero bytes, which a scan
+// that ran past the frame would take for a terminator.
+Bytes withMoreBehind(const Bytes& apic) {
+    return fixtures::TagBuilder().v23().frame("APIC", apic).frame("TIT2", "\0After"s).padding(8).audioFrames(1)
+        .id3v1({.song = "v1"}).bytes();
 }
 
 struct ErrorCase {
     const char* name;
     Bytes file;
     int error;
+    bool readOn;  // the rest of the file was read before the error was raised
 };
 
-TEST_F(PictureReadTest, FailuresEndReadAndLeaveNoTemporaryFile) {
-    Bytes longMime = apicData(std::string(32800, 'a'), 3, "", kPicture);
-    const Bytes noMimeEnd{0, 'i', 'm', 'a', 'g', 'e'};
-    const Bytes noDescriptionEnd{0, 'p', 'n', 'g', 0, 3, 'C', 'o'};
-    const Bytes utf16NoEnd{1, 'p', 'n', 'g', 0, 3, 0xFF, 0xFE, 'C', 0, 0};
+// The texts of an APIC frame end inside it: a terminator, or the picture
+// type, that the frame lacks is error 5, as for every frame whose zero byte
+// is missing, and nothing behind the frame is read for it. Such a frame, and
+// a picture type without a slot, cost only their frame: Read goes on and
+// raises the error at its end. A header longer than 16 bits count and a
+// frame past the end of the file still end Read.
+TEST_F(PictureReadTest, DamagedFramesAndFilesCutShort) {
+    const Bytes longMime = apicData(std::string(32800, 'a'), 3, "", kPicture);
     const Bytes header = apicData("image/png", 3, "Cover", {});
     const ErrorCase cases[] = {
-        {"the file ends in the MIME type", endingInsideTheFrame(noMimeEnd, 6), 62},
-        {"the file ends in the description", endingInsideTheFrame(noDescriptionEnd, 8), 62},
-        {"the file ends in a UTF-16 description", endingInsideTheFrame(utf16NoEnd, 11), 62},
-        {"the picture reaches past the end", endingInsideTheFrame(header, static_cast<std::uint32_t>(header.size() + 40)), 62},
-        {"a frame smaller than its header", endingInsideTheFrame(header, 5), 5},
-        {"a header longer than 32767 bytes", tagWithPictures({longMime}), 6},
-        {"picture type 21 for the decoder", tagWithPictures({apicData("image/png", 21, "", kPicture)}), 340},
-        {"picture type 21 for the loader", tagWithPictures({apicData("image/jpeg", 21, "", kPicture)}), 340},
+        {"an empty frame", withMoreBehind({}), 5, true},
+        {"no zero byte ends the MIME type", withMoreBehind({0, 'i', 'm', 'a', 'g', 'e'}), 5, true},
+        {"no picture type behind the MIME type", withMoreBehind({0, 'p', 'n', 'g', 0}), 5, true},
+        {"no zero byte ends the description", withMoreBehind({0, 'p', 'n', 'g', 0, 3, 'C', 'o'}), 5, true},
+        {"no zero unit ends a UTF-16 description", withMoreBehind({1, 'p', 'n', 'g', 0, 3, 0xFF, 0xFE, 'C', 0, 0}), 5,
+         true},
+        {"picture type 21 for the decoder", withMoreBehind(apicData("image/png", 21, "", kPicture)), 340, true},
+        {"picture type 21 for the loader", withMoreBehind(apicData("image/jpeg", 21, "", kPicture)), 340, true},
+        {"a header longer than 32767 bytes", withMoreBehind(longMime), 6, false},
+        {"the picture reaches past the end of the file", fixtures::TagBuilder().v23().declaredSize(10 + 60)
+             .frameWithSize("APIC", 60, header).bytes(), 62, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fake.reset();
         EXPECT_EQ(read(c.file), c.error);
         EXPECT_TRUE(tmp_.entries().empty());
+        EXPECT_EQ(control.TextFrameNum(), c.readOn ? 1 : 0);
+        EXPECT_EQ(control.get_Bitrate(), c.readOn ? 128 : 0);
+        EXPECT_EQ(control.get_Song(), c.readOn ? u"v1" : u"");
     }
 }
 
@@ -142,15 +156,19 @@ TEST_F(PictureReadTest, PictureType21WithAnUnlistedTypeOnlyShowsTheMessageBox) {
     EXPECT_EQ(fake.ui.messages.size(), 1u);
 }
 
-TEST_F(PictureReadTest, LoaderErrorEndsReadWithTheNewDescriptionAndTheOldPicture) {
+TEST_F(PictureReadTest, LoaderErrorLeavesTheNewDescriptionAndTheOldPicture) {
     const Bytes second{1, 2, 3};
     fake.loader.failWith = 481;
-    // The first picture goes through the decoder, the second fails in the loader.
+    // The first picture goes through the decoder, the second fails in the
+    // loader, the third loads: only its own frame is lost.
     EXPECT_EQ(read(tagWithPictures({apicData("image/png", 3, "first", kPicture),
-                                    apicData("image/jpeg", 3, "second", second)})),
+                                    apicData("image/jpeg", 3, "second", second),
+                                    apicData("image/png", 4, "third", kPicture)})),
               481);
     EXPECT_EQ(slot(3).picture->widthPixels(), static_cast<int>(kPicture.size()));
     EXPECT_EQ(slot(3).description, u"second");
+    EXPECT_EQ(slot(4).description, u"third");
+    EXPECT_EQ(slot(4).picture->widthPixels(), static_cast<int>(kPicture.size()));
 }
 
 TEST_F(PictureReadTest, TheLaterPictureOfATypeWins) {

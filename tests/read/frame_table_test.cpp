@@ -42,8 +42,8 @@ Scan scan(const Bytes& file, std::int32_t tagSize) {
     MemoryFile memory(file);
     FileBlocks blocks(memory);
     TavrixState state{nullptr};
-    ReadContext ctx{state, blocks, [](Integer) {}, [&](std::int32_t size, std::int64_t dataPos) {
-                        extractAttachedPicture(state, c.platform.platform, blocks, size, dataPos);
+    ReadContext ctx{state, blocks, [](Integer) {}, [&](std::span<const std::uint8_t> frame, std::int64_t dataPos) {
+                        extractAttachedPicture(state, c.platform.platform, frame, dataPos);
                     }};
     blocks.preload(tagSize + 14);
     Scan result{scanFrameHeaders(ctx, tagSize)};
@@ -71,11 +71,28 @@ TEST(FrameTable, RecordsHeadersFromPosition11) {
     EXPECT_EQ(s.reads, 1) << "the whole tag comes in one read";
 }
 
-TEST(FrameTable, OnlyTheLowThreeSizeBytesCount) {
-    const auto file = TagBuilder().v23().frameWithSize("TIT2", 0x01000005, bytesOf("\0abcd"s)).padding(10).bytes();
-    const Scan s = scan(file, 25);
+// The size is the four size bytes as one 32-bit number, most significant
+// first: 01 00 00 05 is 16,777,221 bytes, which no small tag holds.
+TEST(FrameTable, TheSizeIsAll32Bits) {
+    const auto file = TagBuilder().v23().frame("TIT2", "\0a"s).frameWithSize("TALB", 0x01000005, bytesOf("\0abcd"s))
+                          .padding(10).bytes();
+    const Scan s = scan(file, 12 + 15 + 10);
     ASSERT_EQ(s.table.size(), 2u);
-    EXPECT_EQ(s.table[1].Size, 5);
+    EXPECT_EQ(idOf(s.table[1]), "TIT2");
+}
+
+// A tag over 16 MiB, whose first frame is larger than 24 bits hold: the scan
+// finds the frame behind it where its 32-bit size says.
+TEST(FrameTable, AFrameOver16MiBIsSteppedOverWhole) {
+    constexpr std::uint32_t kLargeSize = 0x01000010;  // 16 MiB + 16
+    ScratchDir dir;
+    ControlOnDisk c;
+    const auto file = TagBuilder().v23().frame("PRIV", Bytes(kLargeSize, 0)).frame("TIT2", "\0After"s).padding(8)
+                          .audioFrames(1).bytes();
+    ASSERT_EQ(c.read(dir.write("large.mp3", file)), 0);
+    ASSERT_EQ(c.control.TextFrameNum(), 1);
+    Integer one = 1;
+    EXPECT_EQ(c.control.TextFrame(one), u"After");
 }
 
 TEST(FrameTable, ScanEnds) {
@@ -91,7 +108,12 @@ TEST(FrameTable, ScanEnds) {
              .audio(bytesOf("TPE1\0\0\0\1\0\0x"s)).bytes(), 24, {"TIT2", "TALB"}},
         {"after a size reaching the tag's end", TagBuilder().v23().frameWithSize("TIT2", 40, Bytes(40, 1))
              .frame("TALB", "\0b"s).bytes(), 61, {"TIT2"}},
-        {"after one header for a tiny tag size", TagBuilder().v23().frame("TIT2", "\0a"s).frame("TALB", "\0b"s).bytes(), 5, {"TIT2"}},
+        {"before a header for a tag of fewer than 10 bytes", TagBuilder().v23().frame("TIT2", ""s).frame("TALB", "\0b"s).bytes(), 9, {}},
+        {"after one empty frame that fills a tag of 10 bytes", TagBuilder().v23().frame("TIT2", ""s).frame("TALB", "\0b"s).bytes(), 10, {"TIT2"}},
+        {"before a frame whose data passes the tag's end by a byte", TagBuilder().v23().frame("TIT2", "\0a"s)
+             .frame("TALB", "\0bc"s).padding(10).bytes(), 12 + 12, {"TIT2"}},
+        {"after a frame whose data ends at the tag's end", TagBuilder().v23().frame("TIT2", "\0a"s)
+             .frame("TALB", "\0bc"s).padding(10).bytes(), 12 + 13, {"TIT2", "TALB"}},
         {"at an extended header", TagBuilder().v23().tagBytes({0, 0, 0, 6, 0, 0, 0, 0, 0, 0}).frame("TIT2", "\0a"s).bytes(), 22, {}},
         {"only at a zero first byte", TagBuilder().v23().frame("\x01" "ABC", "q"s).frame("tit2", "z"s).padding(10).bytes(), 32, {"\x01" "ABC", "tit2"}},
     };
@@ -152,7 +174,7 @@ TEST(FrameTable, ReadsPastTheEndFail62AndLeaveTheListsEmpty) {
     };
     const Case cases[] = {
         {"header cut short", TagBuilder().v23().declaredSize(100).frame("TIT2", "\0a"s).tagBytes(bytesOf("TAL")).bytes()},
-        {"data past the end", TagBuilder().v23().declaredSize(100).frame("TIT2", "\0a"s).frameWithSize("TALB", 500, bytesOf("\0b"s)).bytes()},
+        {"data inside the tag past the end", TagBuilder().v23().declaredSize(600).frame("TIT2", "\0a"s).frameWithSize("TALB", 500, bytesOf("\0b"s)).bytes()},
         {"huge declared tag", TagBuilder().v23().declaredSize(0x0FFFFFFF).frame("TIT2", "\0a"s).frameWithSize("TALB", 0xFFFFFF, {}).bytes()},
     };
     for (const Case& k : cases) {

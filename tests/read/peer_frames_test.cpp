@@ -41,7 +41,7 @@ TEST(PeerFrames, MutagenTagReadsBackWithWhatMutagenWrote) {
     const Tavrix& t = c.control;
     EXPECT_EQ(t.get_HaveTag(), tagID3v2);
     EXPECT_EQ(t.get_Bitrate(), 128) << "audio found behind the peer's tag";
-    // The peer ends each text with a zero byte, which the lists keep. The
+    // The peer ends each text with a zero byte, which ends the text. The
     // peer chooses its own frame order, so the lists are compared as sets.
     using Pairs = std::set<std::pair<Text, Text>>;
     auto pairs = [&](Integer (Tavrix::*count)() const, Text (Tavrix::*label)(Integer&) const,
@@ -51,16 +51,16 @@ TEST(PeerFrames, MutagenTagReadsBackWithWhatMutagenWrote) {
         return out;
     };
     EXPECT_EQ(pairs(&Tavrix::TextFrameNum, &Tavrix::TextFrameName, &Tavrix::TextFrame),
-              (Pairs{{u"TIT2", bytesText("Peer Title\0"s)}, {u"TPE1", bytesText("Peer Artist\0"s)},
-                     {u"TCON", bytesText("(17)Indie\0"s)}}));
+              (Pairs{{u"TIT2", u"Peer Title"}, {u"TPE1", u"Peer Artist"}, {u"TCON", u"(17)Indie"}}));
     EXPECT_EQ(pairs(&Tavrix::UDTextFrameNum, &Tavrix::UDTextFrameDescription, &Tavrix::UDTextFrame),
-              (Pairs{{u"mood", bytesText("bright\0"s)}, {u"tempo", bytesText("slow\0"s)}}));
+              (Pairs{{u"mood", u"bright"}, {u"tempo", u"slow"}}));
     Integer one = 1, two = 2;
     ASSERT_EQ(t.LinkFrameNum(), 1);
     EXPECT_EQ(t.LinkFrameName(one), u"WOAR");
-    EXPECT_EQ(t.LinkFrame(one), bytesText("http://peer.example/artist\0"s));
+    EXPECT_EQ(t.LinkFrame(one), u"http://peer.example/artist");
     ASSERT_EQ(t.UDLinkFrameNum(), 1);
     EXPECT_EQ(t.UDLinkFrameDescription(one), u"home");
+    EXPECT_EQ(t.UDLinkFrame(one), u"http://peer.example/");
     ASSERT_EQ(t.UFIDNum(), 1);
     EXPECT_EQ(t.UFIDURL(one), u"http://peer.example/ids");
     EXPECT_EQ(t.UFID(one), u"peer-0042");
@@ -70,6 +70,48 @@ TEST(PeerFrames, MutagenTagReadsBackWithWhatMutagenWrote) {
     EXPECT_EQ(t.InvolvedPeopleInvolvement(two), u"engineer");
     EXPECT_EQ(t.InvolvedPeople(two), u"D. Reef");
     EXPECT_EQ(t.MCDI(), bytesText("\x01\x02\x00\x03" "cd"s));
+}
+
+// mutagen's UTF-16 (encoding 1): each string with its byte order mark and
+// its zero unit; the WXXX URL in ISO-8859-1.
+constexpr const char* kMutagenUtf16Script = R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TPE1, TXXX, WXXX, IPLS
+t = ID3()
+t.add(TIT2(encoding=1, text=["T\u00eftle \u65e5\u672c \U0001F3B5"]))
+t.add(TPE1(encoding=1, text=["\u0391\u03c1\u03c4\u03b9\u03c3\u03c4"]))
+t.add(TXXX(encoding=1, desc="m\u00f6\u00f6d", text=["br\u00efght"]))
+t.add(WXXX(encoding=1, desc="h\u00f6me", url="http://peer.example/"))
+t.add(IPLS(encoding=1, people=[["pr\u00f6ducer", "\u00c7. Dune"], ["engineer", "D. Reef"]]))
+t.save(sys.argv[1], v2_version=3)
+)";
+
+TEST(PeerFrames, MutagenUtf16TagReadsBackWithWhatMutagenWrote) {
+    if (!haveProgram("/usr/bin/python3")) GTEST_SKIP() << "no Debian python3";
+    ScratchDir dir;
+    const auto path = dir.write("peer.mp3", TagBuilder().audioFrames(3).bytes());
+    const auto r = runProcess({"/usr/bin/python3", "-c", kMutagenUtf16Script, path});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    ControlOnDisk c;
+    ASSERT_EQ(c.read(path), 0);
+    const Tavrix& t = c.control;
+    using Pairs = std::set<std::pair<Text, Text>>;
+    auto pairs = [&](Integer (Tavrix::*count)() const, Text (Tavrix::*label)(Integer&) const,
+                     Text (Tavrix::*value)(Integer&) const) {
+        Pairs out;
+        for (Integer n = 1; n <= (t.*count)(); ++n) out.emplace((t.*label)(n), (t.*value)(n));
+        return out;
+    };
+    EXPECT_EQ(pairs(&Tavrix::TextFrameNum, &Tavrix::TextFrameName, &Tavrix::TextFrame),
+              (Pairs{{u"TIT2", u"T\u00eftle \u65e5\u672c \U0001F3B5"},
+                     {u"TPE1", u"\u0391\u03c1\u03c4\u03b9\u03c3\u03c4"}}));
+    EXPECT_EQ(pairs(&Tavrix::UDTextFrameNum, &Tavrix::UDTextFrameDescription, &Tavrix::UDTextFrame),
+              (Pairs{{u"m\u00f6\u00f6d", u"br\u00efght"}}));
+    EXPECT_EQ(pairs(&Tavrix::UDLinkFrameNum, &Tavrix::UDLinkFrameDescription, &Tavrix::UDLinkFrame),
+              (Pairs{{u"h\u00f6me", u"http://peer.example/"}}));
+    EXPECT_EQ(pairs(&Tavrix::InvolvedPeopleNum, &Tavrix::InvolvedPeopleInvolvement, &Tavrix::InvolvedPeople),
+              (Pairs{{u"pr\u00f6ducer", u"\u00c7. Dune"}, {u"engineer", u"D. Reef"}}));
 }
 
 TEST(PeerFrames, Id3v2ToolTagReadsBack) {
