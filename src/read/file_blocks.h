@@ -96,9 +96,8 @@ private:
     // The last read of a usual Read: the ID3v1 tag.
     static constexpr std::int64_t kLastBlock = 128;
     static constexpr std::size_t kUsualBlockCount = 4;
-    // The system copies a file's bytes faster into a buffer that begins on a
-    // cache line: on x86-64, one on a mere 16-byte boundary made the open,
-    // reads and close of a small file a sixth slower.
+    // Blocks begin on a cache line, where the system copies a file's bytes
+    // into them whole lines at a time (bench/README.md has the figures).
     static constexpr std::size_t kBlockAlignment = 64;
 
     OpenFile& file_;
