@@ -100,9 +100,11 @@ public:
 // with a warning, as the control writes it.
 std::optional<Integer> trackNumber(std::string_view text) {
     int number = 0;
-    const std::string_view digits = !text.empty() && text.front() == '+' ? text.substr(1) : text;
+    const bool plus = !text.empty() && text.front() == '+';
+    const std::string_view digits = plus ? text.substr(1) : text;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+    if (digits.empty() || (plus && digits.front() == '-') || ec != std::errc() ||
+        end != digits.data() + digits.size() ||
         number < std::numeric_limits<Integer>::min() || number > std::numeric_limits<Integer>::max())
         return std::nullopt;
     return static_cast<Integer>(number);

@@ -124,7 +124,7 @@ TEST(CommandOutput, MessagesSayWhatIsWanted) {
     EXPECT_EQ(r.err, song + "/pictures: cannot make the folder for --pictures: " + std::strerror(ENOTDIR) + "\n");
 
     // A track number is a whole number; what is not is refused as such.
-    for (const char* track : {"abc", "", "1.5", "0x10", "3rd", "40000", "-40000"}) {
+    for (const char* track : {"abc", "", "1.5", "0x10", "3rd", "+-3", "40000", "-40000"}) {
         r = tavrixCli({"save", song, "--track", track});
         EXPECT_EQ(r.status, 2) << track;
         EXPECT_EQ(r.err, "tavrix save: --track: "s + track +
