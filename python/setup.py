@@ -50,6 +50,8 @@ setup(
     name="tavrix",
     version=project_version(),
     description="The tags of MP3 files through the Tavrix control, and a music library read with Dask",
+    license="MIT",
+    classifiers=["License :: OSI Approved :: MIT License"],
     packages=["tavrix"],
     package_data={"tavrix": ["py.typed"]},
     ext_modules=[Extension("tavrix._tavrix", sources=[])],

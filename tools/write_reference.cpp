@@ -4,7 +4,10 @@
 // committed file to what this prints.
 //   write_reference > docs/reference.md
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <iostream>
+#include <limits>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,7 +16,9 @@
 #include "automation/member_texts.h"
 #include "automation/type_library.h"
 #include "base/runtime_error.h"
+#include "base/variant.h"
 #include "control/member_table.h"
+#include "genres/decode_tcon.h"
 
 namespace {
 
@@ -183,6 +188,78 @@ void printMember(std::ostream& out, std::size_t slot, std::set<int>& numbers) {
     if (text) out << "```vb\n" << text->vbscript << "\n```\n\n";
 }
 
+// A number as the texts write it: "-2,147,483,648".
+std::string grouped(std::int64_t number) {
+    const std::string digits = std::to_string(number < 0 ? -number : number);
+    std::string out(number < 0 ? "-" : "");
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+        out.push_back(digits[i]);
+    }
+    return out;
+}
+
+// The error number that work raises, or 0 when it raises none.
+int raisedBy(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+bool textSays(const reference::MemberText& text, int number, const std::string& words) {
+    return std::any_of(text.errors.begin(), text.errors.end(), [&](const reference::MemberError& e) {
+        return e.number == number && e.when.find(words) != std::string_view::npos;
+    });
+}
+
+// What the texts say of the program's limits, held to the program: the
+// bounds and errors they name are those the code raises, so that a change of
+// either fails reference_current until the texts follow.
+bool textsMatchTheProgram() {
+    bool match = true;
+    const auto check = [&](bool holds, const std::string& what) {
+        if (!holds) std::cerr << "write_reference: the texts do not hold for the program: " << what << "\n";
+        match = match && holds;
+    };
+    using Long32 = std::numeric_limits<std::int32_t>;
+    const auto decoding = [](std::int64_t n) { return [n] { referenceNumber(tavrix::ascii(std::to_string(n))); }; };
+    check(raisedBy(decoding(Long32::min())) == 0 && raisedBy(decoding(Long32::max())) == 0 &&
+              raisedBy(decoding(std::int64_t{Long32::min()} - 1)) == err::Overflow &&
+              raisedBy(decoding(std::int64_t{Long32::max()} + 1)) == err::Overflow,
+          "DecodeTCON's references overflow outside the signed 32-bit range");
+    check(textSays(*reference::memberText("DecodeTCON"), err::Overflow,
+                   grouped(Long32::min()) + " to " + grouped(Long32::max())),
+          "DecodeTCON's error 6 names the signed 32-bit range");
+
+    // The example of DecodeTCON's text.
+    GenreTable genres;
+    genres.fill();
+    Text consumed = u"(17)(Rock)Indie";
+    check(raisedBy([&] { decodeTcon(genres, consumed); }) == err::TypeMismatch && consumed == u"Indie",
+          "DecodeTCON leaves what followed the failing reference");
+    check(reference::memberText("DecodeTCON")->does.find("s = \"(17)(Rock)Indie\" raises 13 and leaves \"Indie\"") !=
+              std::string_view::npos,
+          "DecodeTCON's text gives the example that is checked here");
+
+    // A script's number reaches a 16-bit argument through the conversion that
+    // the dispatch adapter runs before the member.
+    using Short = std::numeric_limits<Integer>;
+    const auto toInteger = [](Long n) { return [n] { variantToInteger(Variant{n}); }; };
+    check(raisedBy(toInteger(Short::max())) == 0 && raisedBy(toInteger(Short::min())) == 0 &&
+              raisedBy(toInteger(Long{Short::max()} + 1)) == err::Overflow &&
+              raisedBy(toInteger(Long{Short::min()} - 1)) == err::Overflow,
+          "a number outside the 16-bit range converts to a 16-bit argument with error 6");
+    for (const Member& m : kMembers)
+        if (m.parameters.size() == 1 && std::string_view(m.parameters[0].name) == "FrameNumber")
+            check(textSays(*reference::memberText(m.name), err::Overflow,
+                           grouped(Short::min()) + " to " + grouped(Short::max())),
+                  std::string(m.name) + " says that its FrameNumber converts with error 6 outside 16 bits");
+    return match;
+}
+
 }  // namespace
 
 // Each member has its text, and each text is a member's.
@@ -202,7 +279,7 @@ bool textsMatchMembers() {
 }
 
 int main() {
-    if (!textsMatchMembers()) return 1;
+    if (!textsMatchMembers() || !textsMatchTheProgram()) return 1;
     std::ostream& out = std::cout;
     const typelib::TypeLibrary& library = typelib::tavrixTypeLibrary();
     std::set<int> numbers{382, 393};

@@ -9,9 +9,9 @@
 // OWN.wxi holds what this build alone registers: its class and interfaces,
 // which the system keeps apart in each view of the registry, and its
 // platform's keys of the type library. SHARED.wxi holds what the x64 and the
-// x86 build register in the one place the views share (the program
-// identifier, the type library's version key): the two packages carry it as
-// one component, which stays installed while either of them is.
+// x86 build register under the same keys (the program identifier, the type
+// library's version key): each package writes them as a component of its
+// own platform, which the installer puts in that platform's view.
 #include <windows.h>
 #include <oleauto.h>
 

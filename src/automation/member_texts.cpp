@@ -29,7 +29,7 @@ constexpr E kSaveErrors[] = {
 };
 constexpr E kDecodeTconErrors[] = {
     {13, "a reference in parentheses is not a number"},
-    {6, "a reference is a number beyond 32 bits"},
+    {6, "a reference is a number outside the signed 32-bit range, -2,147,483,648 to 2,147,483,647"},
     {9, "a reference is a number outside 0 to 255"},
 };
 constexpr E kCountErrors[] = {
@@ -38,6 +38,8 @@ constexpr E kCountErrors[] = {
 };
 constexpr E kEntryErrors[] = {
     {9, "FrameNumber is outside 0 to the count, or before the first Clear or Read"},
+    {6, "from a script, a FrameNumber outside -32,768 to 32,767: the conversion to the argument's 16-bit type "
+        "raises it before the member runs"},
 };
 constexpr E kSlotErrors[] = {
     {340, "PictureID is outside 0 to 20"},
@@ -67,7 +69,9 @@ constexpr auto kTexts = std::to_array<MemberText>({
      "t.Filename = \"C:\\Music\\song.mp3\": t.Read"},
     {"DecodeTCON",
      "Decodes the genre references of ID3v2 content-type text: (17) gives Rock, (RX) Remix, (CR) Cover, and "
-     "text outside parentheses stays as it is. Text is taken by reference and consumed: it comes back empty.",
+     "text outside parentheses stays as it is. Text is taken by reference and consumed: it comes back empty. "
+     "After an error it holds what followed the failing reference: s = \"(17)(Rock)Indie\" raises 13 and "
+     "leaves \"Indie\" in s.",
      kDecodeTconErrors,
      "s = \"(17)Indie\": WScript.Echo t.DecodeTCON(s)   ' RockIndie"},
     TAVRIX_FRAME_LIST_TEXTS(TextFrameNum, TextFrameName, TextFrame, "the text frames (TextFrames)", "frame ID",

@@ -2,17 +2,19 @@
 
 #include <ostream>
 
+#include "cli/shown_text.h"
 
 namespace tavrix::cli {
 
 void printRuntimeError(std::ostream& out, const RuntimeError& e) {
     out << "Error " << e.number() << ": " << e.description();
-    if (!e.detail().empty()) out << " (" << e.detail() << ')';
+    // The detail may quote a file's name.
+    if (!e.detail().empty()) out << " (" << shownText(e.detail()) << ')';
     out << '\n';
 }
 
 void printFileError(std::ostream& out, const std::string& file, const RuntimeError& e) {
-    out << file << ": ";
+    out << shownText(file) << ": ";
     printRuntimeError(out, e);
 }
 

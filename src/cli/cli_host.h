@@ -15,6 +15,8 @@ namespace tavrix::cli {
 inline constexpr int kOk = 0;
 inline constexpr int kFailed = 1;
 inline constexpr int kUsage = 2;
+// Some of what the command printed did not reach standard output.
+inline constexpr int kWriteError = 3;
 
 class RunTimeContainer final : public Container {
 public:

@@ -2,7 +2,9 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <algorithm>
+#include <charconv>
 #include <functional>
+#include <limits>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -10,6 +12,8 @@
 
 #include "cli/cli_host.h"
 #include "cli/picture_report.h"
+#include "cli/shown_text.h"
+#include "cli/standard_output.h"
 
 namespace tavrix::cli {
 
@@ -52,14 +56,58 @@ int onPlatform(HostPlatformMaker makeHost, const std::function<int(HostPlatform&
     }
 }
 
-// "tavrix read: --json excludes --summary", then where the usage is.
+// "tavrix read: --json excludes --summary", then where the usage is. The
+// message may quote an argument, a file's name.
 std::string failureMessage(const CLI::App* app, const CLI::Error& e) {
     std::string name = app->get_name();
     for (const CLI::App* sub = app; !sub->get_subcommands().empty();) {
         sub = sub->get_subcommands().front();
         name += " " + sub->get_name();
     }
-    return name + ": " + e.what() + "\nRun '" + name + " --help' for the usage.\n";
+    return name + ": " + shownText(e.what()) + "\nRun '" + name + " --help' for the usage.\n";
+}
+
+// The help of a command that takes files: "--" in its usage line, since a
+// file whose name begins with '-' needs it, and the options an option
+// excludes on a line of their own below its description, where they do not
+// push the description out of its column.
+class FileCommandHelp final : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        std::string usage = CLI::Formatter::make_usage(app, std::move(name));
+        const std::string options = " [" + get_label("OPTIONS") + "]";
+        if (const std::size_t at = usage.find(options); at != std::string::npos)
+            usage.insert(at + options.size(), " [--]");
+        return usage;
+    }
+    std::string make_option_opts(const CLI::Option* option) const override {
+        std::string opts = CLI::Formatter::make_option_opts(option);
+        if (const std::size_t at = opts.find(" " + get_label("Excludes") + ":"); at != std::string::npos)
+            opts.erase(at);
+        return opts;
+    }
+    std::string make_option_desc(const CLI::Option* option) const override {
+        std::string desc = CLI::Formatter::make_option_desc(option);
+        if (option->get_excludes().empty()) return desc;
+        desc += "\n" + get_label("Excludes") + ":";
+        for (const CLI::Option* excluded : option->get_excludes()) desc += " " + excluded->get_name();
+        return desc;
+    }
+};
+
+// A track number as --track takes it: decimal digits with an optional sign,
+// of the control's 16-bit range; a number outside 1 to 255 is written as 0
+// with a warning, as the control writes it.
+std::optional<Integer> trackNumber(std::string_view text) {
+    int number = 0;
+    const bool plus = !text.empty() && text.front() == '+';
+    const std::string_view digits = plus ? text.substr(1) : text;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (digits.empty() || (plus && digits.front() == '-') || ec != std::errc() ||
+        end != digits.data() + digits.size() ||
+        number < std::numeric_limits<Integer>::min() || number > std::numeric_limits<Integer>::max())
+        return std::nullopt;
+    return static_cast<Integer>(number);
 }
 
 // The commands and their options: each add function puts one command on the
@@ -68,7 +116,7 @@ struct Commands {
     std::function<int(HostPlatform&)> command;
     ReadOptions read;
     SaveOptions save;
-    int track = 0;
+    std::string track;
     std::string tconText;
     std::optional<std::string> pngFile;
     bool design = false;
@@ -77,10 +125,11 @@ struct Commands {
 
     void addRead(CLI::App& app) {
         readApp = app.add_subcommand("read", "Reads each FILE and lists its properties, frames and pictures");
+        readApp->formatter(std::make_shared<FileCommandHelp>());
         CLI::Option* json = readApp->add_flag("--json", read.json, "Print one JSON object a line, one line a file");
         CLI::Option* summary =
             readApp->add_flag("--summary", read.summary, "Read as a batch host; print one line: files read, failed");
-        readApp->add_flag_callback("--no-trim", [this] { read.trim = false; }, "Keep the blanks and NULs around the ID3v1 fields");
+        readApp->add_flag_callback("--no-trim", [this] { read.trim = false; }, "Keep the blanks around the ID3v1 fields; zero bytes are always removed");
         CLI::Option* pictures =
             readApp->add_option("--pictures", read.picturesDir, "Also write each filled picture slot to DIR")
                 ->type_name("DIR")
@@ -89,7 +138,7 @@ struct Commands {
                         std::error_code ec;
                         const std::filesystem::path path = pathOfArgument(dir);
                         const bool file = std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
-                        return file ? dir + " is a file, not a folder" : std::string();
+                        return file ? shownText(dir) + " is a file, not a folder" : std::string();
                     },
                     ""));
         readApp->add_option("FILE", read.files, "MP3 files to read")->type_name("");
@@ -101,6 +150,7 @@ struct Commands {
 
     void addSave(CLI::App& app) {
         CLI::App* saveApp = app.add_subcommand("save", "Saves the ID3v1.1 tag of FILE");
+        saveApp->formatter(std::make_shared<FileCommandHelp>());
         saveApp->add_option("FILE", save.file, "The MP3 file to save")->required()->type_name("");
         saveApp->add_option("--song", save.song, "Song")->type_name("S");
         saveApp->add_option("--artist", save.artist, "Artist")->type_name("S");
@@ -109,11 +159,19 @@ struct Commands {
         saveApp->add_option("--comment", save.comment, "Comment")->type_name("S");
         saveApp->add_option("--genre", save.genre, "Genre: a name, a number of the genre table or (N)")->type_name("S");
         CLI::Option* trackOption =
-            saveApp->add_option("--track", track, "Track number; 0 for none")->type_name("N")->check(CLI::Range(-32768, 32767).description(""));
+            saveApp->add_option("--track", track, "Track number; 0 for none")
+                ->type_name("N")
+                ->check(CLI::Validator(
+                    [](const std::string& given) {
+                        return trackNumber(given) ? std::string()
+                                                  : shownText(given) +
+                                                        ": a whole number from 1 to 255 (or 0 for none) is wanted";
+                    },
+                    ""));
         saveApp->add_flag_callback("--no-read", [this] { save.readFirst = false; }, "Save the given fields without reading FILE first");
         saveApp->footer(kSaveFooter);
         saveApp->callback([this, trackOption] {
-            if (trackOption->count() > 0) save.track = static_cast<Integer>(track);
+            if (trackOption->count() > 0) save.track = trackNumber(track);
             command = [this](HostPlatform& host) { return saveCommand(host, save); };
         });
     }
@@ -204,11 +262,11 @@ std::vector<std::string> takeReadFiles(const CLI::App* readCommand, int argc, co
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost) {
+    StandardOutput output;
     CLI::App app("tavrix: the command-line host of the Tavrix control, which reads the tags of MP3 files\n"
                  "and saves their ID3v1.1 tag.",
                  "tavrix");
     app.set_version_flag("--version", "tavrix " TAVRIX_VERSION);
-    app.footer("Without a command, tavrix reads its demo file. 'tavrix COMMAND --help' shows a command's options.");
     app.require_subcommand(0, 1);
     // Options are spelt the same on every system, so that "/dir/file.mp3" is a file.
     app.allow_windows_style_options(false);
@@ -229,6 +287,8 @@ int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost
     } else {
         for (const auto& command : kCommands) (commands.*command.second)(app);
     }
+    // Set after the commands, which would take it over as their own.
+    app.footer("Without a command, tavrix reads its demo file. 'tavrix COMMAND --help' shows a command's options.");
 
     std::vector<const char*> rest;
     std::vector<std::string> files = takeReadFiles(commands.readApp, argc, argv, rest);
@@ -236,7 +296,7 @@ int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost
         app.parse(static_cast<int>(rest.size()), rest.data());
     } catch (const CLI::ParseError& e) {
         // Help and the version go to standard output with status 0.
-        return app.exit(e) == 0 ? kOk : kUsage;
+        return output.close(app.exit(e) == 0 ? kOk : kUsage);
     }
     if (!files.empty()) {
         // Those CLI11 took come after those taken before it.
@@ -246,7 +306,7 @@ int runCommandLine(int argc, const char* const* argv, HostPlatformMaker makeHost
     }
     if (!commands.command)
         commands.command = [&](HostPlatform& host) { return readCommand(host, commands.read); };
-    return onPlatform(makeHost, commands.command);
+    return output.close(onPlatform(makeHost, commands.command));
 }
 
 }  // namespace tavrix::cli

@@ -1,22 +1,44 @@
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "cli/cli_host.h"
 #include "cli/file_report.h"
 #include "cli/picture_report.h"
+#include "cli/shown_text.h"
 #include "cli/summary_read.h"
 
 namespace tavrix::cli {
+
+namespace {
+
+// The folder of --pictures, made before any file is read: a folder that
+// cannot be made is the folder's failure, not that of each file's pictures.
+bool makePicturesFolder(const std::string& dir) {
+    std::error_code ec;
+    const std::filesystem::path folder = pathOfArgument(dir);
+    std::filesystem::create_directories(folder, ec);
+    if (!ec && std::filesystem::is_directory(folder, ec)) return true;
+    std::cerr << shownText(dir) << ": cannot make the folder for --pictures";
+    if (ec) std::cerr << ": " << ec.message();
+    std::cerr << '\n';
+    return false;
+}
+
+}  // namespace
 
 int readCommand(HostPlatform& host, const ReadOptions& options) {
     std::vector<std::string> demo;
     if (options.files.empty()) demo.push_back(host.demoFile());
     const std::vector<std::string>& files = options.files.empty() ? demo : options.files;
     if (options.summary) return summaryCommand(host, files, options.trim);
+    if (options.picturesDir && !makePicturesFolder(*options.picturesDir)) return kFailed;
     const std::vector<std::string> picturePrefixes = picturePrefixesOf(files);
 
     bool anyFailed = false;
     bool listed = false;
-    for (std::size_t i = 0; i < files.size(); ++i) {
+    // Reading stops once the output fails: nothing read after it would show.
+    for (std::size_t i = 0; i < files.size() && std::cout; ++i) {
         const std::string& file = files[i];
         FileRead read(host.platform(), host.fileNameOf(file), options.trim, host.messagesShown());
         const ReadOutcome& outcome = read.outcome();
@@ -34,7 +56,7 @@ int readCommand(HostPlatform& host, const ReadOptions& options) {
             anyFailed = true;
             printFileError(std::cerr, file, *report.error);
         } else if (outcome.stopped) {
-            std::cerr << file << ": " << *outcome.stopped << '\n';
+            std::cerr << shownText(file) << ": " << *outcome.stopped << '\n';
         }
         if (options.json) {
             std::cout << jsonLine(report.properties) << '\n';

@@ -2,12 +2,14 @@
 
 #include "cli/cli_host.h"
 #include "cli/save_warnings.h"
+#include "cli/shown_text.h"
 #include "cli/stop_reason.h"
 
 namespace tavrix::cli {
 
 int saveCommand(HostPlatform& host, const SaveOptions& options) {
     const std::string& file = options.file;
+    const std::string shown = shownText(file);
     RunTimeContainer container;
     Tavrix control(host.platform());
     control.setContainer(&container);
@@ -21,7 +23,7 @@ int saveCommand(HostPlatform& host, const SaveOptions& options) {
             // A Read that stopped at the tag header has left the ID3v1 fields
             // empty; saving them would wipe the tag the file holds.
             if (const auto reason = stopReason(host.platform().files, control.get_Filename(), events.errors)) {
-                std::cerr << file << ": not saved: " << *reason
+                std::cerr << shown << ": not saved: " << *reason
                           << "; Read stopped before the ID3v1 tag (save --no-read writes the given fields alone)\n";
                 return kFailed;
             }
@@ -31,13 +33,13 @@ int saveCommand(HostPlatform& host, const SaveOptions& options) {
         if (options.genre) control.put_Genre(genreOfArgument(*options.genre));
         if (options.track) control.put_Track(*options.track);
         for (const std::string& warning : saveWarnings(control, options))
-            std::cerr << file << ": warning: " << warning << '\n';
+            std::cerr << shown << ": warning: " << shownText(warning) << '\n';
         control.Save();
     } catch (const RuntimeError& e) {
         printFileError(std::cerr, file, e);
         return kFailed;
     }
-    std::cout << "Saved the " << (control.get_Track() == 0 ? "ID3v1" : "ID3v1.1") << " tag of " << file << '\n';
+    std::cout << "Saved the " << (control.get_Track() == 0 ? "ID3v1" : "ID3v1.1") << " tag of " << shown << '\n';
     return kOk;
 }
 

@@ -22,9 +22,10 @@ namespace {
 // Where the module is: beside the shared object that this library is linked
 // into (a Python extension ships it so) or in its folder tavrix (an installed
 // shared library), beside the build that made this library, where the
-// project installs it, or where the project installs it relative to the
-// program's own bin folder (an installation unpacked or moved to another
-// prefix, as a Debian package unpacked with dpkg-deb -x).
+// project installs it relative to the program's own bin folder, or where the
+// project installs it. The program's own installation comes before the
+// installed place, so that a tree unpacked with dpkg-deb -x or moved to
+// another prefix uses its own module, whatever is installed on the system.
 std::vector<std::string> modulePaths() {
     std::vector<std::string> paths;
     // The main program's own entry has no name: a program is served by the
@@ -40,9 +41,9 @@ std::vector<std::string> modulePaths() {
     }
     // A packaged build names no folder of the build (TAVRIX_RELOCATABLE).
     if (!std::string_view(TAVRIX_GRAPHICS_MODULE_BUILD).empty()) paths.push_back(TAVRIX_GRAPHICS_MODULE_BUILD);
-    paths.push_back(TAVRIX_GRAPHICS_MODULE_INSTALLED);
     if (const auto folder = programFolder(); !folder.empty())
         paths.push_back((folder / TAVRIX_GRAPHICS_MODULE_FROM_BINDIR).lexically_normal().string());
+    paths.push_back(TAVRIX_GRAPHICS_MODULE_INSTALLED);
     return paths;
 }
 

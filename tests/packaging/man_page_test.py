@@ -1,6 +1,7 @@
 """The man page tavrix(1) against the program's own --help: the same commands,
 the same options with the same value names, and the exit statuses the
-program gives.
+program gives; the page as the build configures it, with the installed files'
+places filled in.
 
     man_page_test.py TAVRIX MAN_PAGE
 """
@@ -113,6 +114,11 @@ def main():
     tavrix, man_path = sys.argv[1:3]
     page = man_page(man_path)
     failures = []
+    with open(man_path, encoding="utf-8") as f:
+        text = f.read()
+    # The page names the installed files as the build installs them.
+    for placeholder in sorted(set(re.findall(r"@\w+@|<multiarch>", text))):
+        failures.append(f"the page holds {placeholder}, not the file's place")
 
     top = help_text(tavrix)
     commands = {line.split()[0] for line in sections(top).get("Subcommands", [])}
@@ -137,10 +143,13 @@ def main():
         if synopsis_words(synopsis) != expected:
             failures.append(f"synopsis of {command}: {sorted(synopsis_words(synopsis))}, --help {sorted(expected)}")
 
-    # The statuses the program gives: success, a file it cannot read, wrong arguments.
+    # The statuses the program gives: success, a file it cannot read, wrong
+    # arguments, output that does not reach its file.
     with tempfile.TemporaryDirectory() as folder:
         statuses = {subprocess.run([tavrix, *args], capture_output=True).returncode
                     for args in (["--version"], ["read", f"{folder}/missing.mp3"], ["no-such-command"])}
+    with open("/dev/full", "w") as full:
+        statuses.add(subprocess.run([tavrix, "--version"], stdout=full, stderr=subprocess.DEVNULL).returncode)
     if page["statuses"] != statuses:
         failures.append(f"EXIT STATUS lists {sorted(page['statuses'])}, the program gives {sorted(statuses)}")
 

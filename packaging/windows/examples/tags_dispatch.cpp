@@ -5,9 +5,10 @@
 // Files come in the order of their names, each folder's files before its
 // folders; the text is UTF-8. The control must be registered (readme.txt).
 //
-// mingw-w64: x86_64-w64-mingw32-g++ -O2 -municode -static -o tags_dispatch.exe tags_dispatch.cpp -lole32 -loleaut32 -luuid
-//            (i686-w64-mingw32-g++ for the 32-bit program)
-// MSVC:      cl /EHsc /O2 tags_dispatch.cpp ole32.lib oleaut32.lib uuid.lib
+// mingw-w64: x86_64-w64-mingw32-g++ -O2 -municode -static -o tags_dispatch64.exe tags_dispatch.cpp -lole32
+//                -loleaut32 -luuid
+//            (i686-w64-mingw32-g++ and tags_dispatch32.exe for the 32-bit program)
+// MSVC:      cl /EHsc /O2 /Fe:tags_dispatch64.exe tags_dispatch.cpp ole32.lib oleaut32.lib uuid.lib
 #include <windows.h>
 #include <oleauto.h>
 

@@ -1,14 +1,16 @@
 // Prints the tags of every MP3 file in a folder and the folders below it,
 // with one Tavrix control called through its dual interface _Tavrix, whose
-// methods the header of include/ declares (early binding):
+// methods the header of include/ declares (early binding), and the control's
+// Error events, which it hears through the control's connection point:
 //   tags_dual FOLDER
 // Files come in the order of their names, each folder's files before its
 // folders; the text is UTF-8. The control must be registered (readme.txt).
 //
-// mingw-w64: x86_64-w64-mingw32-g++ -O2 -municode -static -I../include -o tags_dual.exe tags_dual.cpp
+// mingw-w64: x86_64-w64-mingw32-g++ -O2 -municode -static -I../include -o tags_dual64.exe tags_dual.cpp
 //                ../include/KoratelTavrix3_i.c -lole32 -loleaut32 -luuid
-//            (i686-w64-mingw32-g++ for the 32-bit program)
-// MSVC:      cl /EHsc /O2 /I..\include tags_dual.cpp ..\include\KoratelTavrix3_i.c ole32.lib oleaut32.lib uuid.lib
+//            (i686-w64-mingw32-g++ and tags_dual32.exe for the 32-bit program)
+// MSVC:      cl /EHsc /O2 /I..\include /Fe:tags_dual64.exe tags_dual.cpp ..\include\KoratelTavrix3_i.c ole32.lib
+//                oleaut32.lib uuid.lib
 #include <windows.h>
 
 #include <algorithm>
@@ -143,6 +145,69 @@ void printTags(_Tavrix& control, const std::wstring& path, const std::wstring& s
           L", " + std::to_wstring(length) + L" s");
 }
 
+// The sink of the Error event, raised during Read for an ID3v2 tag that the
+// control does not read (100 another version, 101 unsynchronisation). The
+// event interface __Tavrix is dispatch-only: the control calls Invoke with
+// the event's dispatch ID and its one argument, a short by reference.
+class ErrorEvents final : public IDispatch {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        *object = nullptr;
+        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDispatch) && !IsEqualIID(iid, DIID___Tavrix))
+            return E_NOINTERFACE;
+        *object = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    // The sink lives on wmain's stack, longer than the connection.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+        *info = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
+        constexpr DISPID kErrorEvent = 1;
+        if (id != kErrorEvent || !params || params->cArgs != 1) return S_OK;
+        const VARIANT& argument = params->rgvarg[0];
+        const short number = argument.vt == (VT_I2 | VT_BYREF) ? *argument.piVal : argument.iVal;
+        print(L"  Error event " + std::to_wstring(number));
+        return S_OK;
+    }
+};
+
+// Connects sink to the control's Error event while it lives.
+class EventConnection {
+public:
+    EventConnection(IUnknown& control, IDispatch& sink) {
+        IConnectionPointContainer* points = nullptr;
+        check(control.QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points)));
+        const HRESULT found = points->FindConnectionPoint(DIID___Tavrix, &point_);
+        points->Release();
+        check(found);
+        if (const HRESULT advised = point_->Advise(&sink, &cookie_); FAILED(advised)) {
+            point_->Release();
+            check(advised);
+        }
+    }
+    ~EventConnection() {
+        point_->Unadvise(cookie_);
+        point_->Release();
+    }
+    EventConnection(const EventConnection&) = delete;
+    EventConnection& operator=(const EventConnection&) = delete;
+
+private:
+    IConnectionPoint* point_ = nullptr;
+    DWORD cookie_ = 0;
+};
+
 bool isMp3(const std::wstring& name) {
     const auto dot = name.find_last_of(L'.');
     return dot != std::wstring::npos && CompareStringOrdinal(name.c_str() + dot, -1, L".mp3", -1, TRUE) == CSTR_EQUAL;
@@ -187,7 +252,9 @@ int wmain(int argc, wchar_t** argv) {
                      static_cast<unsigned long>(created));
         status = 1;
     } else {
+        ErrorEvents events;
         try {
+            const EventConnection connection(*control, events);
             std::wstring folder = argv[1];
             while (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
             walk(*control, folder, L"");

@@ -305,7 +305,15 @@ HRESULT unregisterComponent(Scope scope) {
     const std::wstring path = modulePath();
     Removal removal;
 
-    if (samePath(readValue(root, clsidKey() + L"\\InprocServer32"), path)) removal.deleteTree(root, clsidKey());
+    // A copy of the file elsewhere (one a program ships beside itself, say)
+    // that is not what the registration names has nothing to remove: the
+    // keys that name no file (the program identifier, the interfaces) are
+    // the registered file's.
+    const bool classNamesThisFile = samePath(readValue(root, clsidKey() + L"\\InprocServer32"), path);
+    const bool libraryNamesThisFile = samePath(readValue(root, platformKey(identity().lcid)), path) ||
+                                      samePath(readValue(root, platformKey(kNeutralLocale)), path);
+    if (!classNamesThisFile && !libraryNamesThisFile) return S_OK;
+    if (classNamesThisFile) removal.deleteTree(root, clsidKey());
     const bool stillRegistered = classRegistered(root) || (otherView && classRegistered(otherView));
     if (!stillRegistered && readValue(root, std::wstring(kProgId) + L"\\CLSID") == braced(identity().clsid))
         removal.deleteTree(root, kProgId);

@@ -27,7 +27,8 @@ HRESULT registerComponent(Scope scope);
 // Removes what this file's registration wrote, and only that: keys that
 // point at another file, or that another registration still needs (the
 // other build's, in the other registry view of a 64-bit system), stay. A
-// component that is not registered has nothing to remove.
+// component that is not registered, or a copy of it in another folder while
+// the registration names the first, has nothing to remove.
 HRESULT unregisterComponent(Scope scope);
 
 }  // namespace tavrix::windows_platform::component

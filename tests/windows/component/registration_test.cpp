@@ -8,9 +8,11 @@
 #include <objbase.h>
 #include <oleauto.h>
 
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "com_test_support.h"
 #include "windows/component/component_identity.h"
@@ -281,6 +283,68 @@ TEST_F(Registration, DllInstallTakesTheCommandLinesItKnowsAndRefusesOthers) {
               componentPath());
     ASSERT_EQ(regsvr32(L"/u /n /i:User"), 0u);
     EXPECT_EQ(listed(added(userBefore, snapshot(HKEY_CURRENT_USER))), "");
+}
+
+// A copy of the file in another folder, such as a program that ships the
+// component beside itself, registered nowhere: removing its registration
+// removes nothing of the registered file's, in either view of the registry,
+// for the machine and for the user.
+TEST_F(Registration, RemovingACopyInAnotherFolderLeavesTheRegisteredFileWhole) {
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring folder = std::wstring(temp) + L"tavrix-copy-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring copy = folder + L"\\KoratelTavrix3.ocx";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CopyFileW(componentPath().c_str(), copy.c_str(), FALSE));
+    // This build's view, and the other one, where the system also writes the
+    // interfaces for the x64 build.
+    const REGSAM views[] = {KEY_WOW64_32KEY, KEY_WOW64_64KEY};
+    const struct {
+        const wchar_t* registers;
+        const wchar_t* removes;
+        HKEY root;
+        void (*expectCreated)();
+    } scopes[] = {{L"", L"/u", HKEY_LOCAL_MACHINE, expectCreatedByNameAndClsid},
+                  {L"/n /i:user", L"/u /n /i:user", HKEY_CURRENT_USER, expectCreatedFromTheUsersClasses}};
+    for (const auto& scope : scopes) {
+        SCOPED_TRACE(narrow(scope.registers));
+        ASSERT_EQ(regsvr32(scope.registers), 0u);
+        std::vector<Snapshot> registered;
+        for (const REGSAM view : views) registered.push_back(snapshot(scope.root, view));
+        EXPECT_EQ(regsvr32(scope.removes, copy), 0u);
+        for (std::size_t i = 0; i < std::size(views); ++i) {
+            const Snapshot after = snapshot(scope.root, views[i]);
+            EXPECT_EQ(listed(added(after, registered[i])), "") << "removed by the copy, view " << i;
+            EXPECT_EQ(listed(added(registered[i], after)), "") << "written by the copy, view " << i;
+        }
+        scope.expectCreated();
+        ASSERT_EQ(regsvr32(scope.removes), 0u);
+    }
+    DeleteFileW(copy.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+// The registration for the user writes the interfaces' keys by hand, the
+// system's RegisterTypeLib those of the machine: the user's name the same
+// marshalers as the machine's.
+TEST_F(Registration, TheUsersInterfacesNameTheMarshalersTheMachinesDo) {
+    const std::wstring interfaces[] = {L"Interface\\" + component::braced(ids().dualInterface),
+                                       L"Interface\\" + component::braced(ids().eventInterface)};
+    ASSERT_EQ(regsvr32(L""), 0u);
+    std::vector<std::wstring> machine;
+    for (const std::wstring& key : interfaces)
+        for (const wchar_t* marshaler : {L"\\ProxyStubClsid32", L"\\ProxyStubClsid"})
+            machine.push_back(value(HKEY_LOCAL_MACHINE, key + marshaler));
+    ASSERT_EQ(regsvr32(L"/u"), 0u);
+    ASSERT_EQ(regsvr32(L"/n /i:user"), 0u);
+    std::size_t i = 0;
+    for (const std::wstring& key : interfaces)
+        for (const wchar_t* marshaler : {L"\\ProxyStubClsid32", L"\\ProxyStubClsid"}) {
+            EXPECT_NE(machine[i], L"<missing>") << narrow(key + marshaler);
+            EXPECT_EQ(value(HKEY_CURRENT_USER, key + marshaler), machine[i]) << narrow(key + marshaler);
+            ++i;
+        }
+    ASSERT_EQ(regsvr32(L"/u /n /i:user"), 0u);
 }
 
 #ifdef TAVRIX_X64_COMPONENT

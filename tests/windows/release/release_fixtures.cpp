@@ -5,7 +5,8 @@
 // tag, and below it live/ with an untagged file and one with an ID3v2.4 tag,
 // beside a text file the examples pass over. FOLDER/expected.txt: their
 // output, made from the values written here, the genre numbers' names and
-// the playing time as the header's bitrate gives it.
+// the playing time as the header's bitrate gives it; expected-events.txt the
+// same with the Error events that an example hearing them prints.
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,7 @@ std::vector<std::string> id3v1Lines(const Id3v1Fields& f, const char* genreName)
 struct Written {
     std::string shown;  // the path as the examples print it
     std::vector<std::string> lines;
+    std::vector<int> events = {};  // the Error events its Read raises
 };
 
 bool write(const std::filesystem::path& path, const Bytes& bytes) {
@@ -126,15 +128,22 @@ int main(int argc, char** argv) {
     // An ID3v2.4 tag: Read stops behind its header, with only the tag seen.
     ok = write(music / "live" / "v24.mp3", TagBuilder().id3v2(4).frame("TIT2", "\0Other"s).audioFrames(8).bytes()) &&
          ok;
-    written.push_back({"live\\v24.mp3", {"  Tags: ID3v2"}});
+    written.push_back({"live\\v24.mp3", {"  Tags: ID3v2"}, {100}});
 
     std::ofstream expected(folder / "expected.txt", std::ios::binary);
+    std::ofstream expectedEvents(folder / "expected-events.txt", std::ios::binary);
     for (const Written& w : written) {
         expected << w.shown << '\n';
-        for (const std::string& line : w.lines) expected << line << '\n';
+        expectedEvents << w.shown << '\n';
+        // Raised during Read, before anything of the file is printed.
+        for (const int event : w.events) expectedEvents << "  Error event " << event << '\n';
+        for (const std::string& line : w.lines) {
+            expected << line << '\n';
+            expectedEvents << line << '\n';
+        }
     }
     // The first file's song and artist, for the check of a registration for
     // the user alone.
     std::ofstream(folder / "user-expected.txt", std::ios::binary) << "Night Drive\nNadia Vell\n";
-    return ok && expected ? 0 : 1;
+    return ok && expected && expectedEvents ? 0 : 1;
 }

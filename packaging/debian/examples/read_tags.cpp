@@ -1,5 +1,6 @@
-// A program of a developer who installed libtavrix-dev: reads a file through
-// one control and prints its song and artist.
+// Reads the ID3v1 tag of a file through one Tavrix control and prints its
+// song and artist, one line each:
+//   read_tags FILE
 #include <iostream>
 
 #include <tavrix/linux_platform.h>
@@ -7,23 +8,20 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::cerr << "usage: consumer FILE\n";
+        std::cerr << "usage: read_tags FILE\n";
         return 2;
     }
     tavrix::linux_platform::LinuxPlatform platform;
     tavrix::Tavrix control(platform.platform());
     control.InitProperties();
-    const std::string name = argv[1];
-    control.put_Filename(tavrix::Text(name.begin(), name.end()));
+    // The control's texts are UTF-16; the command line's are UTF-8.
+    control.put_Filename(tavrix::fromUtf8(argv[1]));
     try {
         control.Read();
     } catch (const tavrix::RuntimeError& e) {
         std::cerr << "Error " << e.number() << ": " << e.description() << "\n";
         return 1;
     }
-    for (const tavrix::Text& field : {control.get_Song(), control.get_Artist()}) {
-        for (char16_t c : field) std::cout << (c < 0x80 ? static_cast<char>(c) : '?');
-        std::cout << "\n";
-    }
+    std::cout << tavrix::toUtf8(control.get_Song()) << "\n" << tavrix::toUtf8(control.get_Artist()) << "\n";
     return 0;
 }
