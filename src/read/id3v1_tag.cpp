@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "genres/genre_table.h"
 #include "read/error_place.h"
 #include "read/read_context.h"
 
@@ -61,7 +62,9 @@ void readId3v1Tag(ReadContext& ctx) {
             readField(s.Comment, tag, id3v1::kComment, id3v1::kShortCommentWidth, trim);
             s.Track = tag[id3v1::kTrack];
         }
-        s.Genre = s.GenreNames.at(tag[id3v1::kGenre]);
+        const std::uint8_t genre = tag[id3v1::kGenre];
+        s.Genre = s.GenreNames.at(genre);
+        if (genre >= kNamedGenreCount && genre != id3v1::kNoGenre) s.unnamedGenreByte = genre;
     }
 }
 
