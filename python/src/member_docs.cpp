@@ -126,8 +126,8 @@ std::string errorEventDoc() {
     const Member& event = typelib::tavrixTypeLibrary().events[0];
     return "The handler of the " + std::string(event.name) + " event, called with " +
            std::string(event.parameters[0].name) +
-           " (an int) when Read meets an ID3v2 tag that it cannot read: 100 for another version, 101 for "
-           "unsynchronisation. None for no handler. What it returns is ignored; an exception it raises is "
+           " (an int) when Read meets an ID3v2 tag whose frames it cannot read: 100 for another version, 101 "
+           "for unsynchronisation; Read then reads on behind the tag. None for no handler. What it returns is ignored; an exception it raises is "
            "reported as unraisable and Read goes on. Dispatch ID " +
            dispatchId(event.id) + " of the event interface.";
 }
@@ -141,7 +141,8 @@ const FunctionDoc kReadDoc{
     "dict[str, Any]",
     "Reads the file as `tavrix read --json` reads it and returns that line's object: the keys and values of "
     "one JSON line, in its order (Filename, HaveTag, Song ... Trim, the six frame lists, MCDI, Pictures, "
-    "Messages, Events, and Stopped or Error when the Read stopped or failed). trim is the control's Trim. "
+    "Messages, Events, Stopped when Read passed over the frames of an ID3v2 tag, Error when it failed). "
+    "trim is the control's Trim. "
     "picture_bytes adds to each entry of Pictures its picture as a PNG image under \"Png\" (None for a slot "
     "that holds a description alone). errors=\"report\" reports a failed Read under \"Error\" as the line "
     "does; errors=\"raise\" raises its TavrixError instead. The GIL is released while the file is read."};

@@ -165,7 +165,8 @@ def test_a_handler_that_raises_does_not_stop_the_read(fixture_files, monkeypatch
     t.Filename = fixture(fixture_files, "v24.mp3")
     t.Read()
     assert len(unraisable) == 1 and isinstance(unraisable[0].exc_value, RuntimeError)
-    assert t.HaveTag == 2
+    # Read went on behind the tag whose frames it passed over, to the ID3v1 tag.
+    assert t.HaveTag == 3
 
 
 def test_a_handler_that_refers_to_its_control_is_collected():

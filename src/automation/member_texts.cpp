@@ -11,7 +11,7 @@ using E = MemberError;
 constexpr E kReadErrors[] = {
     {53, "the file does not exist"},
     {70, "the file may not be opened"},
-    {75, "the file cannot be opened for another reason, such as being a folder"},
+    {75, "the file cannot be opened for another reason, or is no regular file: a folder, a pipe, a device"},
     {63, "the file is shorter than 128 bytes"},
     {62, "the file ends inside something read: the tag header, a frame, a picture or the MPEG header"},
     {5, "a frame lacks the terminator or the encoding byte it needs; raised when the rest of the file is read"},
@@ -23,7 +23,7 @@ constexpr E kReadErrors[] = {
 constexpr E kSaveErrors[] = {
     {53, "the file does not exist (none is created)"},
     {70, "the file may not be written"},
-    {75, "the file cannot be opened for another reason, such as being a folder"},
+    {75, "the file cannot be opened for another reason, or is no regular file: a folder, a pipe, a device"},
     {63, "the file is shorter than 128 bytes"},
     {61, "the disk is full; the file is left as it was"},
 };
@@ -64,14 +64,15 @@ constexpr auto kTexts = std::to_array<MemberText>({
     {"Read",
      "Reads the file that Filename names: its ID3v1 tag, the frames and pictures of its ID3v2.3 tag and its "
      "first MPEG audio header, beginning with Clear. An ID3v2 tag of another version, or with "
-     "unsynchronisation, raises the Error event (100, 101) instead of an error, and Read returns.",
+     "unsynchronisation, raises the Error event (100, 101) instead of an error; Read passes over its frames "
+     "and reads on behind the tag.",
      kReadErrors,
      "t.Filename = \"C:\\Music\\song.mp3\": t.Read"},
     {"DecodeTCON",
-     "Decodes the genre references of ID3v2 content-type text: (17) gives Rock, (RX) Remix, (CR) Cover, and "
-     "text outside parentheses stays as it is. Text is taken by reference and consumed: it comes back empty. "
-     "After an error it holds what followed the failing reference: s = \"(17)(Rock)Indie\" raises 13 and "
-     "leaves \"Indie\" in s.",
+     "Decodes the genre references of ID3v2 content-type text: (17) gives Rock, (RX) Remix, (CR) Cover, (( a "
+     "parenthesis, and text outside parentheses stays as it is. Text is taken by reference and consumed: it "
+     "comes back empty. After an error it holds what followed the failing reference: s = \"(17)(Rock)Indie\" "
+     "raises 13 and leaves \"Indie\" in s.",
      kDecodeTconErrors,
      "s = \"(17)Indie\": WScript.Echo t.DecodeTCON(s)   ' RockIndie"},
     TAVRIX_FRAME_LIST_TEXTS(TextFrameNum, TextFrameName, TextFrame, "the text frames (TextFrames)", "frame ID",
@@ -124,14 +125,16 @@ constexpr auto kTexts = std::to_array<MemberText>({
     {"Comment", "The comment of the ID3v1 tag, as Read found it and Save writes it (28 characters beside a "
                 "track number, else 30).", {}, "WScript.Echo t.Comment"},
     {"Genre", "The genre of the ID3v1 tag as its name in the genre table; Save writes a name outside the "
-              "table as genre 255, no genre.", {}, "t.Genre = \"Rock\""},
+              "table as genre 255, no genre. A genre number without a name (126 to 254) reads as the empty text, "
+              "and Save writes that number back until Genre is put.", {}, "t.Genre = \"Rock\""},
     {"Track", "The track number of the ID3v1.1 tag; 0 for none. Save writes a number outside 1 to 255 as 0.", {},
      "t.Track = 3"},
     {"Length", "The playing time in whole seconds (halves to even, at most 32767): the frames that a Xing, Info "
                "or VBRI header in the first frame counts, times the samples of a frame, over Frequency; without "
                "one, the bytes from the first audio frame header to the end of the file (an ID3v1 tag there left "
                "out) at Bitrate. 0 when no header was found.", {}, "WScript.Echo t.Length & \" s\""},
-    {"Trim", "Whether Read strips the blanks and NULs around the ID3v1 fields; True when a control is created.",
+    {"Trim", "Whether Read strips the blanks around the ID3v1 fields, each of which ends at its first zero byte "
+             "in any case; True when a control is created.",
      {}, "t.Trim = False"},
     {"Picture", "The picture of picture slot PictureID (0 to 20, the picture types of ID3v2), the empty "
                 "picture when the slot holds none. A picture put into it is accepted and kept nowhere.",

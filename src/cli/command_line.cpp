@@ -129,7 +129,8 @@ struct Commands {
         CLI::Option* json = readApp->add_flag("--json", read.json, "Print one JSON object a line, one line a file");
         CLI::Option* summary =
             readApp->add_flag("--summary", read.summary, "Read as a batch host; print one line: files read, failed");
-        readApp->add_flag_callback("--no-trim", [this] { read.trim = false; }, "Keep the blanks around the ID3v1 fields; zero bytes are always removed");
+        readApp->add_flag_callback("--no-trim", [this] { read.trim = false; },
+                                   "Keep the blanks around the ID3v1 fields (zero bytes are always removed)");
         CLI::Option* pictures =
             readApp->add_option("--pictures", read.picturesDir, "Also write each filled picture slot to DIR")
                 ->type_name("DIR")

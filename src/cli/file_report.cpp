@@ -122,7 +122,7 @@ void FileRead::read(const Text& filename, bool trim, const std::vector<Text>& me
     outcome_.messages.assign(messagesShown.begin() + static_cast<std::ptrdiff_t>(shownBefore), messagesShown.end());
     if (!outcome_.error) {
         if (const auto reason = stopReason(control_.platform().files, control_.get_Filename(), outcome_.events))
-            outcome_.stopped = *reason + "; nothing after the tag header was read";
+            outcome_.stopped = *reason + "; its frames were not read";
     }
 }
 

@@ -24,7 +24,7 @@ struct ReadOutcome {
     std::vector<Integer> events;
     std::vector<Text> messages;
     std::optional<RuntimeError> error;
-    // Why Read stopped after the ID3v2 tag header, when it did.
+    // Why Read passed over the frames of the ID3v2 tag, when it did.
     std::optional<std::string> stopped;
 };
 

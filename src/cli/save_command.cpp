@@ -3,9 +3,18 @@
 #include "cli/cli_host.h"
 #include "cli/save_warnings.h"
 #include "cli/shown_text.h"
-#include "cli/stop_reason.h"
 
 namespace tavrix::cli {
+
+namespace {
+// The errors of a damaged frame or picture, which Read raises after it has
+// read every other part of the file; any other error ends Read where it
+// arises, with the ID3v1 fields unread.
+bool readOnPast(const RuntimeError& e) {
+    return e.number() == err::InvalidProcedureCall || e.number() == err::ControlArrayElementMissing ||
+           e.number() == err::InvalidPicture;
+}
+}  // namespace
 
 int saveCommand(HostPlatform& host, const SaveOptions& options) {
     const std::string& file = options.file;
@@ -13,19 +22,19 @@ int saveCommand(HostPlatform& host, const SaveOptions& options) {
     RunTimeContainer container;
     Tavrix control(host.platform());
     control.setContainer(&container);
-    EventRecorder events;
-    control.advise(&events);
     control.InitProperties();
     control.put_Filename(host.fileNameOf(file));
     try {
         if (options.readFirst) {
-            control.Read();
-            // A Read that stopped at the tag header has left the ID3v1 fields
-            // empty; saving them would wipe the tag the file holds.
-            if (const auto reason = stopReason(host.platform().files, control.get_Filename(), events.errors)) {
-                std::cerr << shown << ": not saved: " << *reason
-                          << "; Read stopped before the ID3v1 tag (save --no-read writes the given fields alone)\n";
-                return kFailed;
+            try {
+                control.Read();
+            } catch (const RuntimeError& e) {
+                // Read raises these only when it has read the rest of the
+                // file, the ID3v1 fields among it: they are saved as read.
+                if (!readOnPast(e)) throw;
+                std::cerr << shown << ": warning: Read raised Error " << e.number() << ": " << e.description();
+                if (!e.detail().empty()) std::cerr << " (" << shownText(e.detail()) << ')';
+                std::cerr << "; the ID3v1 fields it read are saved\n";
             }
         }
         for (const TagTextField& field : kTagTextFields)

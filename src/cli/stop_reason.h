@@ -1,6 +1,6 @@
 #pragma once
-// Why a Read that raised the Error event stopped after the ID3v2 tag header,
-// in words for the person at the terminal.
+// Why a Read that raised the Error event passed over the frames of the ID3v2
+// tag, in words for the person at the terminal.
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,7 +9,8 @@
 
 namespace tavrix::cli {
 
-// Error event codes after which Read reads nothing beyond the tag header.
+// Error event codes after which Read passes over the tag's frames and reads
+// on behind the tag.
 inline constexpr Integer kOtherVersionEvent = 100;
 inline constexpr Integer kUnsynchronisationEvent = 101;
 

@@ -88,7 +88,6 @@ TAVRIX_PUT(Song, const Text&)
 TAVRIX_PUT(Album, const Text&)
 TAVRIX_PUT(Year, const Text&)
 TAVRIX_PUT(Comment, const Text&)
-TAVRIX_PUT(Genre, const Text&)
 TAVRIX_PUT(Track, Integer)
 TAVRIX_PUT(PictureID, Integer)
 TAVRIX_PUT(MPEGVersion, Integer)
@@ -105,6 +104,17 @@ TAVRIX_PUT(Length, Integer)
 TAVRIX_PUT(PictureDescription, const Text&)
 
 #undef TAVRIX_PUT
+
+// A put as the others, that also forgets the genre byte without a name that
+// Read found: the host's genre replaces it. Forgotten before the change
+// notice, which may run host code that saves.
+void Tavrix::put_Genre(const Text& v) {
+    static_assert(putAccess("Genre") != Access::None, "no put row for Genre");
+    checkAccess(putAccess("Genre"));
+    s_.unnamedGenreByte.reset();
+    s_.Genre = v;
+    if (container_) container_->propertyChanged(u"Genre");
+}
 
 // --- Pictures ----------------------------------------------------------------
 

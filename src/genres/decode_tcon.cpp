@@ -48,6 +48,13 @@ Text decodeTcon(const GenreTable& genres, Text& text) {
             result += text[pos++];
             continue;
         }
+        // "((" is a parenthesis of the text itself, the way a refinement
+        // that begins with one is written: "(21)((I think...)".
+        if (pos + 1 < text.size() && text[pos + 1] == u'(') {
+            result += u'(';
+            pos += 2;
+            continue;
+        }
         const std::size_t open = pos;
         // The first character after "(" always belongs to the reference.
         const std::size_t close = text.find(u')', open + 2);

@@ -5,8 +5,9 @@
 namespace tavrix {
 
 // Replaces the genre references of TCON text: (n) by genre n, (RX) by Remix
-// and (CR) by Cover; other text is copied. Consumes text: on return the
-// caller's variable holds what was not decoded (nothing after success).
+// and (CR) by Cover; "((" stands for "(" itself, wherever it stands; other
+// text is copied. Consumes text: on return the caller's variable holds what
+// followed the reference that failed (nothing after success).
 Text decodeTcon(const GenreTable& genres, Text& text);
 
 // A reference's number: decimal digits with optional surrounding blanks and a

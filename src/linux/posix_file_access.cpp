@@ -86,18 +86,30 @@ private:
     std::int64_t length_;
 };
 
-std::unique_ptr<OpenFile> openWith(const Text& path, int flags) {
+// Whether the file itself, and not a directory, a FIFO, a device or a
+// socket, is what Read and Save get: only a regular file has a length and
+// bytes at offsets, and a FIFO or a terminal would block a read for ever.
+enum class Kind { RegularOnly, Any };
+
+std::unique_ptr<OpenFile> openWith(const Text& path, int flags, Kind kind) {
     const std::string native = nativeNameOf(path);
     // A path with a NUL character names no file.
     if (native.find('\0') != std::string::npos) raise(err::FileNotFound);
+    // Without blocking, so that the open of a FIFO returns at once to be
+    // refused below. The flag stays: Linux ignores it for the reads and
+    // writes of a regular file, but for a mandatory lock of an older kernel,
+    // where a read then fails at once rather than wait for the lock.
+    if (kind == Kind::RegularOnly) flags |= O_NONBLOCK;
     int fd;
     do {
         fd = ::open(native.c_str(), flags | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) raiseErrno();
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int number = S_ISDIR(st.st_mode) ? err::PathFileAccessError : errorNumberFor(errno);
+    const bool stated = ::fstat(fd, &st) == 0;
+    const bool refused = stated && (S_ISDIR(st.st_mode) || (kind == Kind::RegularOnly && !S_ISREG(st.st_mode)));
+    if (!stated || refused) {
+        const int number = stated ? err::PathFileAccessError : errorNumberFor(errno);
         ::close(fd);
         raise(number);
     }
@@ -107,15 +119,15 @@ std::unique_ptr<OpenFile> openWith(const Text& path, int flags) {
 }  // namespace
 
 std::unique_ptr<OpenFile> PosixFileAccess::openForReading(const Text& path) {
-    return openWith(path, O_RDONLY);
+    return openWith(path, O_RDONLY, Kind::RegularOnly);
 }
 
 std::unique_ptr<OpenFile> PosixFileAccess::openForUpdate(const Text& path) {
-    return openWith(path, O_RDWR);
+    return openWith(path, O_RDWR, Kind::RegularOnly);
 }
 
 std::unique_ptr<OpenFile> PosixFileAccess::openForWriting(const Text& path) {
-    return openWith(path, O_WRONLY | O_CREAT | O_TRUNC);
+    return openWith(path, O_WRONLY | O_CREAT | O_TRUNC, Kind::Any);
 }
 
 void PosixFileAccess::remove(const Text& path) {

@@ -3,6 +3,8 @@
 
 namespace tavrix::linux_platform {
 
+// Reading and update take only a regular file: a FIFO, a device or a socket
+// raises 75 at once, without waiting for a writer.
 class PosixFileAccess final : public FileAccess {
 public:
     std::unique_ptr<OpenFile> openForReading(const Text& path) override;

@@ -26,8 +26,11 @@ public:
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
+    // Opens an existing regular file; anything else (a directory, a pipe, a
+    // device) raises 75 at once.
     virtual std::unique_ptr<OpenFile> openForReading(const Text& path) = 0;
-    // Opens an existing file for reading and writing; never creates one.
+    // Opens an existing regular file for reading and writing; never creates
+    // one.
     virtual std::unique_ptr<OpenFile> openForUpdate(const Text& path) = 0;
     // Creates or empties a file for writing.
     virtual std::unique_ptr<OpenFile> openForWriting(const Text& path) = 0;

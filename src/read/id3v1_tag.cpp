@@ -1,7 +1,9 @@
 #include "read/id3v1_tag.h"
 
+#include <algorithm>
 #include <string>
 
+#include "genres/genre_table.h"
 #include "read/error_place.h"
 #include "read/read_context.h"
 
@@ -19,13 +21,14 @@ Bytes stripByte(Bytes bytes, std::uint8_t value) {
     return bytes;
 }
 
-// One text field into its property: leading and trailing NUL characters
-// removed, then, when trimming, leading and trailing spaces. Only the byte 0
-// becomes NUL and only the byte 32 a space, so cutting the bytes before the
-// conversion is StripChar on the text, in the same order; and the property's
-// own storage is reused instead of a new string for every field.
+// One text field into its property: the bytes before its first zero byte,
+// then, when trimming, without their leading and trailing spaces. Writers
+// end a field with a zero byte and leave whatever the buffer held behind it,
+// so nothing after that byte is text. The property's own storage is reused
+// instead of a new string for every field.
 void readField(Text& property, Bytes tag, int offset, int width, bool trimSpaces) {
-    Bytes bytes = stripByte(tag.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(width)), 0);
+    Bytes bytes = tag.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(width));
+    bytes = bytes.first(static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), 0) - bytes.begin()));
     if (trimSpaces) bytes = stripByte(bytes, ' ');
     assignText(property, bytes);
 }
@@ -59,7 +62,9 @@ void readId3v1Tag(ReadContext& ctx) {
             readField(s.Comment, tag, id3v1::kComment, id3v1::kShortCommentWidth, trim);
             s.Track = tag[id3v1::kTrack];
         }
-        s.Genre = s.GenreNames.at(tag[id3v1::kGenre]);
+        const std::uint8_t genre = tag[id3v1::kGenre];
+        s.Genre = s.GenreNames.at(genre);
+        if (genre >= kNamedGenreCount && genre != id3v1::kNoGenre) s.unnamedGenreByte = genre;
     }
 }
 

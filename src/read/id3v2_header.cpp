@@ -10,6 +10,11 @@ std::int32_t syncsafeSize(std::span<const std::uint8_t, 4> b) {
 
 namespace {
 constexpr const char* kPhase = "ID3v2 header";
+constexpr std::int32_t kHeaderSize = 10;
+// A version 4 tag may end with a copy of its header, which its size does not
+// count.
+constexpr std::uint8_t kFooterFlag = 0x10;
+constexpr std::int32_t kFooterSize = 10;
 }
 
 bool hasId3v2Identifier(FileBlocks& file) {
@@ -24,8 +29,9 @@ Id3v2Header readId3v2Header(FileBlocks& file) {
 
     // The size is decoded before the version is looked at.
     header.tagSize = syncsafeSize(file.bytesAt(7, 4, "the tag size").first<4>());
-    header.audioStart = header.tagSize + 10;
     const auto versionAndFlags = file.bytesAt(4, 3, "the version and flags");
+    const bool footer = versionAndFlags[0] == 4 && (versionAndFlags[2] & kFooterFlag) != 0;
+    header.audioStart = kHeaderSize + header.tagSize + (footer ? kFooterSize : 0);
     if (versionAndFlags[0] != 3)
         header.verdict = Id3v2Verdict::OtherVersion;
     else if (versionAndFlags[2] & 0x80)

@@ -9,14 +9,17 @@ namespace tavrix {
 class FileBlocks;
 
 // What the header allows: no tag; a version 3 tag whose frames Read goes on
-// to; a tag of another version, or an unsynchronised one, at which Read stops
-// after the Error event says why (100, 101).
+// to; a tag of another version, or an unsynchronised one, whose frames Read
+// passes over after the Error event says why (100, 101), to read on behind
+// the tag.
 enum class Id3v2Verdict { NoTag, Readable, OtherVersion, Unsynchronised };
 
 struct Id3v2Header {
     Id3v2Verdict verdict = Id3v2Verdict::NoTag;
     std::int32_t tagSize = 0;     // the tag's bytes after its 10-byte header
-    std::int32_t audioStart = 0;  // the offset of the first audio byte: 0 without a tag
+    // The offset of the first audio byte: 0 without a tag, else behind the
+    // header, the tag and a version 4 tag's footer.
+    std::int32_t audioStart = 0;
     bool extendedHeader = false;  // flag bit 6: an extended header comes before the frames
 };
 

@@ -15,19 +15,18 @@ void readAllPhases(ReadContext& ctx) {
         // Counted before the size is read: a header cut short keeps it.
         ctx.state.HaveTag = tagID3v2;
         header = readId3v2Header(ctx.file);
-        if (header.verdict == Id3v2Verdict::OtherVersion) {
-            ctx.raiseErrorEvent(100);
-            return;
+        if (header.verdict == Id3v2Verdict::Readable) {
+            // The whole tag and the first audio frame's header behind it in one read.
+            ctx.file.preload(std::int64_t{header.audioStart} + kFirstFrameBytes);
+            FrameTable table = scanFrameHeaders(ctx, header.tagSize, firstFramePosition(ctx.file, header));
+            readFrameData(ctx, table);
+            routeFrames(ctx, table);
+        } else {
+            // Only the frames are beyond this control; the audio header and
+            // the ID3v1 tag lie where they lie in every version, and a host
+            // that saves after this Read must not lose the ID3v1 fields.
+            ctx.raiseErrorEvent(header.verdict == Id3v2Verdict::OtherVersion ? 100 : 101);
         }
-        if (header.verdict == Id3v2Verdict::Unsynchronised) {
-            ctx.raiseErrorEvent(101);
-            return;
-        }
-        // The whole tag and the first audio frame's header behind it in one read.
-        ctx.file.preload(std::int64_t{header.audioStart} + kFirstFrameBytes);
-        FrameTable table = scanFrameHeaders(ctx, header.tagSize, firstFramePosition(ctx.file, header));
-        readFrameData(ctx, table);
-        routeFrames(ctx, table);
     }
     readMpegHeader(ctx, header.audioStart);
     readId3v1Tag(ctx);

@@ -20,6 +20,7 @@ void clearTagResults(TavrixState& s) {
     s.Emphasis = s.HaveTag = 0;
     for (Text* field : {&s.Artist, &s.Song, &s.Album, &s.Year, &s.Comment, &s.Genre}) field->clear();
     s.Track = s.Length = 0;
+    s.unnamedGenreByte.reset();
     s.PictureDescription.clear();
     s.PictureID = 0;
     for (FrameList* list : {&s.TextFrames, &s.UDTextFrames, &s.UFIDFrames, &s.LinkFrames,

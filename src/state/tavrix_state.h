@@ -5,6 +5,7 @@
 // access rules in front of it.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 
 #include "base/checked.h"
@@ -62,6 +63,12 @@ struct TavrixState {
 
     std::array<PictureSlot, kPictureSlotCount> Picture1;
     PictureSlot picEmpty;
+
+    // The genre byte of the ID3v1 tag that Read found when the table has no
+    // name for it (126 to 254): Genre is empty then, and Save writes the byte
+    // back rather than lose it to 255. Forgotten by Clear, by every Read and
+    // by a put of Genre; never saved with the form.
+    std::optional<std::uint8_t> unnamedGenreByte;
 
     // Every slot and picEmpty start with the empty picture that the
     // platform's loader gives for an empty path.

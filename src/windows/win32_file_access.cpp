@@ -141,11 +141,18 @@ bool isDirectory(const std::wstring& path) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::unique_ptr<OpenFile> openWith(const Text& path, DWORD access, DWORD disposition) {
+// Whether only a file on a disk is taken, as by Read and Save.
+enum class Kind { RegularOnly, Any };
+
+std::unique_ptr<OpenFile> openWith(const Text& path, DWORD access, DWORD disposition, Kind kind) {
     const std::wstring native = nativePath(path);
     KernelHandle handle(
         CreateFileW(native.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle) raiseForPath(native);
+    // A pipe, the console (CON) or a device (NUL, COM1) opens as a file does,
+    // but has no length or bytes at offsets, and a read of it may wait for
+    // ever.
+    if (kind == Kind::RegularOnly && GetFileType(handle.get()) != FILE_TYPE_DISK) raise(err::PathFileAccessError);
     // Windows refuses to write a read-only file whoever asks; Wine, run by
     // root, lets the write through, so the attribute is asked here as well.
     // Only for writing: under Wine the question costs a round trip to another
@@ -167,15 +174,15 @@ std::unique_ptr<OpenFile> openWith(const Text& path, DWORD access, DWORD disposi
 }  // namespace
 
 std::unique_ptr<OpenFile> Win32FileAccess::openForReading(const Text& path) {
-    return openWith(path, GENERIC_READ, OPEN_EXISTING);
+    return openWith(path, GENERIC_READ, OPEN_EXISTING, Kind::RegularOnly);
 }
 
 std::unique_ptr<OpenFile> Win32FileAccess::openForUpdate(const Text& path) {
-    return openWith(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    return openWith(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, Kind::RegularOnly);
 }
 
 std::unique_ptr<OpenFile> Win32FileAccess::openForWriting(const Text& path) {
-    return openWith(path, GENERIC_WRITE, OPEN_ALWAYS);
+    return openWith(path, GENERIC_WRITE, OPEN_ALWAYS, Kind::Any);
 }
 
 void Win32FileAccess::remove(const Text& path) {

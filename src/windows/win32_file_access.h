@@ -4,7 +4,8 @@
 namespace tavrix::windows_platform {
 
 // Files by their UTF-16 paths, shared for reading, writing and deletion with
-// every other opener, as POSIX files are.
+// every other opener, as POSIX files are. Reading and update take only a file
+// on a disk: a pipe, the console or a device raises 75 at once.
 class Win32FileAccess final : public FileAccess {
 public:
     std::unique_ptr<OpenFile> openForReading(const Text& path) override;

@@ -21,6 +21,16 @@ void putField(Id3v1Record& record, int offset, Text value, Integer width) {
     const std::string bytes = textToBytes(value);
     std::copy(bytes.begin(), bytes.end(), record.begin() + offset);
 }
+
+// The number of Genre in the table; else the byte without a name that Read
+// found, so that a Save after Read keeps a genre this table does not know
+// (while Genre is still the empty text Read left: a put forgets the byte, and
+// a saved form may restore another text); else 255, no genre.
+std::uint8_t genreByte(const TavrixState& s) {
+    const Integer index = GenreIndex(s.GenreNames, s.Genre);
+    if (index == id3v1::kNoGenre && s.unnamedGenreByte && s.Genre.empty()) return *s.unnamedGenreByte;
+    return static_cast<std::uint8_t>(index);
+}
 }  // namespace
 
 Id3v1Record buildId3v1Record(TavrixState& s) {
@@ -42,7 +52,7 @@ Id3v1Record buildId3v1Record(TavrixState& s) {
         record[id3v1::kTrackMarker] = 0;
         record[id3v1::kTrack] = static_cast<std::uint8_t>(s.Track);
     }
-    record[id3v1::kGenre] = static_cast<std::uint8_t>(GenreIndex(s.GenreNames, s.Genre));
+    record[id3v1::kGenre] = genreByte(s);
     return record;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -75,17 +76,28 @@ TEST(CommandLine, ReadPrintsJsonLinesKeepingEveryCharacterAndReportsStopsAndErro
     EXPECT_TRUE(j[2]["Error"]["Detail"].is_string());
 }
 
-TEST(CommandLine, ReadSaysWhyATagOfAnotherKindShowsNothingElse) {
-    for (const StoppingTag& c : stoppingTags()) {
+// The frames of such a tag are not read; everything behind the tag is.
+TEST(CommandLine, ReadSaysWhyTheFramesOfATagOfAnotherKindWereNotRead) {
+    for (const PassedOverTag& c : passedOverTags()) {
         ScratchDir dir;
-        const auto path = dir.write("f.mp3", TagBuilder().id3v2(c.major, 0, c.flags).padding(10).audioFrames(1)
-            .id3v1({.song = "Hidden"}).bytes());
-        const auto r = tavrixCli({"read", path});
+        const auto path = dir.write("f.mp3", TagBuilder().id3v2(c.major, 0, c.flags).frame("TIT2", "\0Framed"s)
+            .padding(10).audioFrames(1).id3v1({.song = "Behind"}).bytes());
+        const std::string stopped = c.reason + "; its frames were not read";
+        auto r = tavrixCli({"read", path});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(r.err.starts_with(path + ": " + c.reason)) << r.err;
-        EXPECT_NE(r.out.find("Stopped"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
-        EXPECT_EQ(r.out.find("Hidden"), std::string::npos) << "the ID3v1 tag is not read";
+        EXPECT_EQ(r.err, path + ": " + stopped + "\n");
+        const std::vector<std::string> lines = linesOf(r.out);
+        const auto isStopped = [&](const std::string& l) { return l.starts_with("Stopped ") && l.ends_with(stopped); };
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isStopped), 1) << r.out;
+        EXPECT_EQ(r.out.find("Framed"), std::string::npos) << "the frames are not read";
+
+        r = tavrixCli({"read", "--json", path});
+        const json j = json::parse(r.out);
+        EXPECT_EQ(j["Stopped"], stopped);
+        EXPECT_EQ(j["Song"], "Behind");
+        EXPECT_EQ(j["HaveTag"], 3);
+        EXPECT_EQ(j["Bitrate"], 128);
+        EXPECT_EQ(j["TextFrames"], json::array());
     }
 }
 

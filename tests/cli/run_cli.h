@@ -13,14 +13,14 @@ inline ProcessResult tavrixCli(std::vector<std::string> args) {
     return runProcess(args);
 }
 
-// A tag whose header stops Read before the ID3v1 tag (another version, or
-// unsynchronisation), and the reason the host gives for the stop.
-struct StoppingTag {
+// A tag whose frames Read passes over (another version, or
+// unsynchronisation) to read on behind it, and the reason the host gives.
+struct PassedOverTag {
     std::uint8_t major, flags;
     std::string reason;
 };
-inline const std::vector<StoppingTag>& stoppingTags() {
-    static const std::vector<StoppingTag> tags = {
+inline const std::vector<PassedOverTag>& passedOverTags() {
+    static const std::vector<PassedOverTag> tags = {
         {4, 0, "ID3v2.4 tag: this control reads ID3v2.3 tags; Error event 100"},
         {2, 0, "ID3v2.2 tag: this control reads ID3v2.3 tags; Error event 100"},
         {3, 0x80, "ID3v2.3 tag with unsynchronisation: this control reads tags without it; Error event 101"},

@@ -19,6 +19,10 @@ TEST(DecodeTCON, DecodesReferencesAndConsumesTheText) {
         {u"(000000000000125)", u"Dance Hall"},
         // An unclosed reference is copied as plain text and ends the decoding.
         {u"(17", u"(17"}, {u"Rock(", u"Rock("}, {u"(13)x(", u"Popx("}, {u"()", u"()"},
+        // "((" is a parenthesis of the text, ID3v2.3's way to begin a refinement
+        // with one, wherever it stands.
+        {u"(21)((I think...)", u"Ska(I think...)"}, {u"((17)", u"(17)"}, {u"(17)((", u"Rock("},
+        {u"((Foo)", u"(Foo)"}, {u"((", u"("}, {u"(((17)", u"(Rock"}, {u"a((b((", u"a(b("},
     };
     ControlOnDisk c;
     for (const auto& [input, expected] : cases) {
@@ -39,7 +43,8 @@ TEST(DecodeTCON, FailuresLeaveWhatFollowedTheFailingReference) {
         {u"(cr)", err::TypeMismatch, u""},
         {u"(rx)", err::TypeMismatch, u""},
         {u"()(17)", err::TypeMismatch, u""},
-        {u"((Foo)", err::TypeMismatch, u""},
+        {u"((x(Rock)tail", err::TypeMismatch, u"tail"},
+        {u"(17)((x(256)((", err::SubscriptOutOfRange, u"(("},
         {u"(1.5)", err::TypeMismatch, u""},
         {u"(17)(256)x", err::SubscriptOutOfRange, u"x"},
         {u"(-1)", err::SubscriptOutOfRange, u""},

@@ -1,5 +1,5 @@
-// The ID3v1 text fields lose their leading and trailing NUL characters, and
-// with Trim their leading and trailing spaces after that, nothing inside.
+// An ID3v1 text field ends at its first zero byte; with Trim it then loses
+// its leading and trailing spaces, nothing inside.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(Id3v1FieldBytes, NulsGoFirstThenSpacesWhenTrimming) {
+TEST(Id3v1FieldBytes, TheFirstZeroByteEndsTheFieldThenTrimTakesTheSpaces) {
     struct Case {
         std::string field;  // the 30 bytes of the title, NUL-filled behind what is given
         bool trim;
@@ -24,14 +24,16 @@ TEST(Id3v1FieldBytes, NulsGoFirstThenSpacesWhenTrimming) {
     const std::string spaced = "  Name" + std::string(24, ' ');
     const Case cases[] = {
         {"Name", true, u"Name"},
-        {"\0\0Name"s, false, u"Name"},
-        {"Na\0me"s, true, u"Na\0me"s},
+        {"\0\0Name"s, false, u""},
+        {"Na\0me"s, true, u"Na"},
+        {"Title\0of an older, longer title"s, false, u"Title"},
         {spaced, true, u"Name"},
         {spaced, false, fromUtf8(spaced)},
-        {"Name  \0  "s, true, u"Name  \0"s},  // the NUL stands inside the trailing spaces
-        {"Name  \0  "s, false, u"Name  \0  "s},
-        {"\0 Name "s, true, u"Name"},
-        {" \0Name"s, true, u"\0Name"s},
+        {"Name  \0  "s, true, u"Name"},
+        {"Name  \0  "s, false, u"Name  "},
+        {"\0 Name "s, true, u""},
+        {" \0Name"s, true, u""},
+        {" \0Name"s, false, u" "},
         {std::string(30, ' '), true, u""},
         {std::string(30, ' '), false, Text(30, u' ')},
         {"\x80uro \xE9t\xE9", true, u"\u20ACuro \u00E9t\u00E9"},  // through the code page

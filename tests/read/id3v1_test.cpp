@@ -65,31 +65,47 @@ TEST(Id3v1, NoTagLeavesTheFieldsEmpty) {
     }
 }
 
-TEST(Id3v1, NulsAreStrippedAlwaysSpacesOnlyWithTrim) {
+// Writers end a field with a zero byte and may leave an older text behind
+// it: every field, the comment of both forms too, ends at its first zero
+// byte, and Trim then takes the blanks off both ends of what is left.
+TEST(Id3v1, EachFieldEndsAtItsFirstZeroByte) {
     using namespace std::string_view_literals;
-    // Song: leading NUL, a name, an inner NUL, a word, trailing spaces then NULs.
-    const auto tag = rawTag("TAG\0Name\0word  "sv);
-    ScratchDir dir;
-    const auto path = dir.write("f.mp3", withTag(tag));
-    struct Case {
-        VBool trim;
-        std::string_view song;
+    fixtures::Bytes v1 = rawTag("TAG"sv);
+    const auto put = [&](int offset, std::string_view bytes) {
+        std::copy(bytes.begin(), bytes.end(), v1.begin() + offset);
     };
-    for (const Case& k : {Case{VTrue, "Name\0word"sv}, Case{VFalse, "Name\0word  "sv}, Case{5, "Name\0word  "sv}}) {
+    put(3, " Name \0word  "sv);
+    put(33, "Band\0Old band"sv);
+    put(63, "\0Album left over"sv);
+    put(93, "19\09"sv);
+    put(97, "Note\0an old comment that is long"sv.substr(0, 30));
+    fixtures::Bytes v11 = v1;
+    std::copy_n("Note\0old\0\0", 10, v11.begin() + 97);
+    v11[125] = 0;
+    v11[126] = 9;
+    struct Case {
+        const fixtures::Bytes* tag;
+        VBool trim;
+        std::u16string_view song, comment;
+        Integer track;
+    };
+    const Case cases[] = {
+        {&v1, VTrue, u"Name", u"Note", 0},
+        {&v1, VFalse, u" Name ", u"Note", 0},
+        {&v11, VTrue, u"Name", u"Note", 9},
+    };
+    ScratchDir dir;
+    for (const Case& k : cases) {
         ControlOnDisk c;
         c.control.put_Trim(k.trim);
-        EXPECT_EQ(c.read(path), 0);
-        EXPECT_EQ(c.control.get_Song(), bytesText(k.song)) << k.trim;
+        EXPECT_EQ(c.read(dir.write("f.mp3", withTag(*k.tag))), 0);
+        EXPECT_EQ(c.control.get_Song(), k.song) << k.trim;
+        EXPECT_EQ(c.control.get_Artist(), u"Band");
+        EXPECT_EQ(c.control.get_Album(), u"");
+        EXPECT_EQ(c.control.get_Year(), u"19");
+        EXPECT_EQ(c.control.get_Comment(), k.comment);
+        EXPECT_EQ(c.control.get_Track(), k.track);
     }
-}
-
-TEST(Id3v1, NulsInsideTrailingSpacesStay) {
-    using namespace std::string_view_literals;
-    ScratchDir dir;
-    ControlOnDisk c;
-    EXPECT_EQ(c.read(dir.write("f.mp3", withTag(rawTag("TAGab \0 "sv)))), 0);
-    // NULs go first and once: "ab \0 " loses the trailing blank, keeps the NUL.
-    EXPECT_EQ(c.control.get_Song(), bytesText("ab \0"sv));
 }
 
 TEST(Id3v1, BytesBecomeWindows1252Characters) {

@@ -62,29 +62,44 @@ TEST(Read, LargeTagsReadInsteadOfOverflowing) {
     EXPECT_EQ(c.control.get_Song(), u"Song");
 }
 
-TEST(Read, OtherVersionsAndUnsynchronisationRaiseTheErrorEvent) {
+// A tag of another version, or an unsynchronised one, costs its frames alone:
+// after the event Read goes on to the audio behind the tag and to the ID3v1
+// tag. A version 4 footer (flag 0x10) is ten bytes the size does not count.
+// One audio frame, so that only a header found right at AudioStart counts.
+TEST(Read, OtherVersionsAndUnsynchronisationPassOverTheFramesAndReadOn) {
     struct Case {
         std::uint8_t major, flags;
         std::vector<Integer> events;
+        bool footer;
+        Integer textFrames;
     };
     const Case cases[] = {
-        {4, 0x00, {100}}, {2, 0x00, {100}}, {4, 0x80, {100}}, {3, 0x80, {101}},
-        {3, 0x40, {}}, {3, 0x20, {}},
+        {4, 0x00, {100}, false, 0}, {2, 0x00, {100}, false, 0}, {4, 0x80, {100}, false, 0},
+        {3, 0x80, {101}, false, 0}, {4, 0x10, {100}, true, 0},  {4, 0x90, {100}, true, 0},
+        // The footer flag is version 4's alone.
+        {3, 0x10, {}, false, 1},    {2, 0x10, {100}, false, 0},
+        // Flags 40 and 20 raise nothing; 40's extended header takes the frame.
+        {3, 0x40, {}, false, 0},    {3, 0x20, {}, false, 1},
     };
     ScratchDir dir;
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.major) << " " << int(k.flags));
         ControlOnDisk c;
-        const auto bytes = TagBuilder().id3v2(k.major, 0, k.flags).frame("TIT2", "\0t"s).padding(20)
-                               .audioFrames(2).id3v1(kV1).bytes();
+        TagBuilder file;
+        file.id3v2(k.major, 0, k.flags).frame("TIT2", "\0t"s).padding(20);
+        if (k.footer) file.audio({'3', 'D', 'I', k.major, 0, k.flags, 0, 0, 0, 30});
+        const auto bytes = file.audioFrames(1).id3v1(kV1).bytes();
         EXPECT_EQ(c.read(dir.write("f.mp3", bytes)), 0);
-        EXPECT_EQ(c.events.codes, k.events) << int(k.major) << " " << int(k.flags);
-        EXPECT_EQ(c.control.get_HaveTag(), k.events.empty() ? tagID3Both : tagID3v2);
-        if (!k.events.empty()) {
-            EXPECT_EQ(c.control.TextFrameNum(), 0);
-            EXPECT_EQ(c.control.get_Bitrate(), 0);
-            EXPECT_EQ(c.control.get_Length(), 0);
-            EXPECT_EQ(c.control.get_Song(), u"");
-        }
+        EXPECT_EQ(c.events.codes, k.events);
+        EXPECT_EQ(c.control.get_HaveTag(), tagID3Both);
+        EXPECT_EQ(c.control.TextFrameNum(), k.textFrames);
+        EXPECT_EQ(c.control.get_MPEGVersion(), 1);
+        EXPECT_EQ(c.control.get_Layer(), 3);
+        EXPECT_EQ(c.control.get_Bitrate(), 128);
+        EXPECT_EQ(c.control.get_Frequency(), 44100);
+        EXPECT_EQ(c.control.get_Song(), u"Song");
+        EXPECT_EQ(c.control.get_Track(), 4);
+        EXPECT_EQ(c.control.get_Genre(), u"Rock");
     }
 }
 
@@ -103,7 +118,7 @@ TEST(Read, EveryAdvisedSinkHearsTheEventAndChangesToErrNumAreIgnored) {
     ChangesErrNum first, second;
     c.control.advise(&first);
     c.control.advise(&second);
-    const auto path = dir.write("f.mp3", TagBuilder().id3v2(4).padding(20).bytes());
+    const auto path = dir.write("f.mp3", TagBuilder().id3v2(4).padding(20).audioFrames(1).bytes());
     EXPECT_EQ(c.read(path), 0);
     EXPECT_EQ(first.seen, std::vector<Integer>{100});
     EXPECT_EQ(second.seen, std::vector<Integer>{100});
@@ -131,7 +146,7 @@ TEST(Read, ASinkUnadvisedByAnEarlierHandlerIsNotCalled) {
     c.control.advise(&dropper);
     c.control.advise(dropper.victim.get());
     c.control.advise(&after);
-    EXPECT_EQ(c.read(dir.write("f.mp3", TagBuilder().id3v2(4).padding(20).bytes())), 0);
+    EXPECT_EQ(c.read(dir.write("f.mp3", TagBuilder().id3v2(4).padding(20).audioFrames(1).bytes())), 0);
     EXPECT_EQ(dropper.victim, nullptr);
     EXPECT_EQ(after.seen, std::vector<Integer>{100});
 }
@@ -197,6 +212,8 @@ TEST(Read, FailuresEndReadWithTheirErrors) {
         // "ID3" is counted before the size is read, so a header cut short keeps it.
         {"ID3 cut short", {'I', 'D', '3', 3, 0, 0, 0}, err::InputPastEndOfFile, 2},
         {"no room for the MPEG header", TagBuilder().v23().padding(8).bytes(), err::InputPastEndOfFile, 2},
+        {"a version 4 tag that runs past the end", TagBuilder().id3v2(4).declaredSize(5000).audioFrames(1).bytes(),
+         err::InputPastEndOfFile, 2},
         {"127 bytes without ID3v2", fixtures::mpegFrame(0xFFFB9064, 127), err::BadRecordNumber, 0},
     };
     for (const Case& k : cases) {

@@ -126,6 +126,32 @@ TEST(Win32FileAccess, RefusalsRaiseTheRuntimeErrorsOfThePlatform) {
     EXPECT_EQ(files.openForReading(locked)->length(), 1) << "once the other handle is closed";
 }
 
+// Read and Save take only a file on a disk: a pipe, the console or a device
+// opens as a file does, and a read of it could wait for ever. The open of
+// each is refused at once.
+TEST(Win32FileAccess, PipesTheConsoleAndDevicesAreRefusedAtOnce) {
+    Win32FileAccess files;
+    const std::wstring pipeName = L"\\\\.\\pipe\\tavrix-test-" + std::to_wstring(GetCurrentProcessId());
+    // A server that never writes: a read of its pipe would wait for ever.
+    const HANDLE server = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                           PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const Text pipe(pipeName.begin(), pipeName.end());
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } cases[] = {
+        {"NUL for reading", [&] { files.openForReading(u"NUL"); }},
+        {"NUL for update", [&] { files.openForUpdate(u"NUL"); }},
+        {"CON for reading", [&] { files.openForReading(u"CON"); }},
+        {"CON for update", [&] { files.openForUpdate(u"CON"); }},
+        {"a named pipe for reading", [&] { files.openForReading(pipe); }},
+        {"a named pipe for update", [&] { files.openForUpdate(pipe); }},
+    };
+    for (const auto& c : cases) EXPECT_EQ(errorOf(c.step), err::PathFileAccessError) << c.what;
+    CloseHandle(server);
+}
+
 TEST(Win32FileAccess, NegativeOffsetsAreRefused) {
     ScratchFolder dir;
     Win32FileAccess files;

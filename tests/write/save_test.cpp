@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "genres/genre_index.h"
 #include "genres/genre_table.h"
@@ -14,6 +16,7 @@ using test::ControlOnDisk;
 using test::errorOf;
 using test::ScratchDir;
 using test::TagBuilder;
+using namespace std::string_literals;
 
 Bytes lastTag(const std::string& path) {
     const Bytes all = fixtures::readFile(path);
@@ -151,6 +154,95 @@ TEST(Save, ThenReadGivesThePropertiesBack) {
     ControlOnDisk reader;
     ASSERT_EQ(reader.read(path), 0);
     EXPECT_EQ(reader.control.get_Genre(), u"");
+}
+
+// Save after Read writes back the tag that Read found: a genre byte that the
+// table has no name for (126 to 254) stays itself rather than become 255, and
+// a file whose ID3v2 frames Read passed over (another version, or
+// unsynchronisation) keeps every ID3v1 field.
+TEST(Save, AfterReadWritesTheTagAsItWas) {
+    const fixtures::Id3v1Fields v1{"Old song", "Old artist", "Album", "1999", "Kept", 4, 17};
+    const auto withGenre = [&](int genre) {
+        fixtures::Id3v1Fields fields = v1;
+        fields.genre = genre;
+        return TagBuilder().audioFrames(2).id3v1(fields).bytes();
+    };
+    const std::pair<const char*, Bytes> cases[] = {
+        {"an ID3v2.4 tag", TagBuilder().id3v2(4).frame("TIT2", "\0t"s).audioFrames(2).id3v1(v1).bytes()},
+        {"an ID3v2.2 tag", TagBuilder().id3v2(2).padding(30).audioFrames(2).id3v1(v1).bytes()},
+        {"unsynchronisation", TagBuilder().id3v2(3, 0, 0x80).frame("TIT2", "\0t"s).audioFrames(2).id3v1(v1).bytes()},
+        {"genre 125", withGenre(125)}, {"genre 126", withGenre(126)}, {"genre 147", withGenre(147)},
+        {"genre 254", withGenre(254)}, {"genre 255", withGenre(255)},
+    };
+    ScratchDir dir;
+    for (const auto& [what, file] : cases) {
+        const auto path = dir.write("f.mp3", file);
+        ControlOnDisk c;
+        ASSERT_EQ(c.read(path), 0) << what;
+        c.control.Save();
+        EXPECT_EQ(fixtures::readFile(path), file) << what;
+    }
+}
+
+// The byte without a name lasts until something replaces the genre: a put of
+// Genre, Clear, or another Read. A saved form does not keep it.
+TEST(Save, AGenreByteWithoutANameLastsUntilSomethingReplacesIt) {
+    ScratchDir dir;
+    const Bytes file = TagBuilder().audioFrames(2).id3v1({.genre = 147}).bytes();
+    const auto path = dir.write("f.mp3", file);
+    const auto other = [&](int genre) {
+        return dir.write("other.mp3", TagBuilder().audioFrames(1).id3v1({.genre = genre}).bytes());
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Tavrix&)> after;
+        int written;
+    };
+    const Case cases[] = {
+        {"nothing", [](Tavrix&) {}, 147},
+        {"a put of another field", [](Tavrix& t) { t.put_Song(u"New"); }, 147},
+        {"a put of the empty genre", [](Tavrix& t) { t.put_Genre(u""); }, 255},
+        {"a put of Rock", [](Tavrix& t) { t.put_Genre(u"Rock"); }, 17},
+        {"a put of a name outside the table", [](Tavrix& t) { t.put_Genre(u"Shoegaze"); }, 255},
+        {"Clear", [](Tavrix& t) { t.Clear(); }, 255},
+        {"a Read of genre 255", [&](Tavrix& t) { t.put_Filename(fromUtf8(other(255))); t.Read(); }, 255},
+        {"a Read of genre 200", [&](Tavrix& t) { t.put_Filename(fromUtf8(other(200))); t.Read(); }, 200},
+        {"a Read of a file without an ID3v1 tag",
+         [&](Tavrix& t) {
+             t.put_Filename(fromUtf8(dir.write("other.mp3", TagBuilder().audioFrames(1).bytes())));
+             t.Read();
+         },
+         255},
+    };
+    for (const Case& k : cases) {
+        dir.write("f.mp3", file);
+        ControlOnDisk c;
+        ASSERT_EQ(c.read(path), 0) << k.what;
+        EXPECT_EQ(c.control.get_Genre(), u"") << k.what;
+        k.after(c.control);
+        c.control.put_Filename(fromUtf8(path));
+        c.control.Save();
+        EXPECT_EQ(lastTag(path)[127], k.written) << k.what;
+    }
+
+    // The saved form holds Genre, which is empty; a control made from it has
+    // no byte to write back.
+    struct Bag final : PropertyBag {
+        std::map<Text, Variant> values;
+        Variant readProperty(const Text& key, const Variant& defaultValue) override {
+            const auto found = values.find(key);
+            return found == values.end() ? defaultValue : found->second;
+        }
+        void writeProperty(const Text& key, const Variant& value, const Variant&) override { values[key] = value; }
+    } bag;
+    dir.write("f.mp3", file);
+    ControlOnDisk reader;
+    ASSERT_EQ(reader.read(path), 0);
+    reader.control.WriteProperties(bag);
+    ControlOnDisk restored;
+    restored.control.ReadProperties(bag);
+    restored.control.Save();
+    EXPECT_EQ(lastTag(path)[127], 255);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
                 .comment = "a thirty byte comment, filled!", .track = 0, .genre = 80})
         .writeTo(out + "v1.mp3");
 
-    // Tags that stop Read at their header: another version, unsynchronisation.
+    // Tags whose frames Read passes over: another version, unsynchronisation.
     TagBuilder().id3v2(4).frame("TIT2", "\0Four"s).audioFrames(2).writeTo(out + "v24.mp3");
     TagBuilder().id3v2(3, 0, 0x80).frame("TIT2", "\0Unsynchronised"s).audioFrames(2).writeTo(out + "unsync.mp3");
 

@@ -125,10 +125,17 @@ int main(int argc, char** argv) {
                            {"  Tags: none", "  Audio: "s + kStereo.shown + ", " +
                                                 std::to_string(seconds(bytes.size(), 0, kStereo.bitrate)) + " s"}});
     }
-    // An ID3v2.4 tag: Read stops behind its header, with only the tag seen.
-    ok = write(music / "live" / "v24.mp3", TagBuilder().id3v2(4).frame("TIT2", "\0Other"s).audioFrames(8).bytes()) &&
-         ok;
-    written.push_back({"live\\v24.mp3", {"  Tags: ID3v2"}, {100}});
+    // An ID3v2.4 tag: Read passes over its frames and reads the audio behind it.
+    {
+        TagBuilder tag;
+        tag.id3v2(4).frame("TIT2", "\0Other"s);
+        const std::size_t audioStart = tag.bytes().size();
+        const Bytes bytes = tag.audioFrames(8, kJointStereo.header).bytes();
+        ok = write(music / "live" / "v24.mp3", bytes) && ok;
+        const long length = seconds(bytes.size(), audioStart, kJointStereo.bitrate);
+        const std::string audio = "  Audio: "s + kJointStereo.shown + ", " + std::to_string(length) + " s";
+        written.push_back({"live\\v24.mp3", {"  Tags: ID3v2", audio}, {100}});
+    }
 
     std::ofstream expected(folder / "expected.txt", std::ios::binary);
     std::ofstream expectedEvents(folder / "expected-events.txt", std::ios::binary);
