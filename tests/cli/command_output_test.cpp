@@ -89,9 +89,7 @@ TEST(CommandOutput, AFileNameIsOneLineInEveryMessage) {
          {shown + ": warning: Track 300: outside 1 to 255; written as 0, no track number (the ID3v1 form)"}},
         {{"save", good, "--song", longSong}, "Saved the ID3v1 tag of " + shown,
          {shown + ": warning: Song: 40 characters; the field holds 30; cut to \"first\\x0Aline"}},
-        {{"save", stopped}, "",
-         {stoppedShown + ": not saved: ID3v2.4 tag: this control reads ID3v2.3 tags; Error event 100; Read "
-                         "stopped before the ID3v1 tag (save --no-read writes the given fields alone)"}},
+        {{"save", stopped}, "Saved the ID3v1 tag of " + stoppedShown, {}},
         {{"about", "--png", dir.file("no\nfolder/about.png")}, "", {dir.path() + "/no\\x0Afolder/about.png: Error "}},
         {{"read", "--pictures", good, good}, "",
          {"tavrix read: --pictures: " + shown + " is a file, not a folder", "Run 'tavrix read --help'"}},

@@ -161,12 +161,6 @@ TEST(SaveCommand, SavesAFileWithADamagedFrameAndSaysWhatReadRaised) {
         << r.err;
     EXPECT_TRUE(lines[0].ends_with("; the ID3v1 fields it read are saved")) << r.err;
     EXPECT_TRUE(std::equal(damaged.begin(), damaged.end() - 128, readFile(path).begin()));
-    // todo: until Read reads on past a damaged frame (issue 25, item 11, in
-    // the frame phases), it ends at the TXXX frame with the ID3v1 fields
-    // unread, and save then writes the given field alone.
-    ControlOnDisk reader;
-    if (reader.read(dir.write("probe.mp3", damaged)) == err::InvalidProcedureCall && reader.control.get_Song().empty())
-        GTEST_SKIP() << "Read does not yet read on past a damaged frame";
     EXPECT_EQ(lastTag(readFile(path)), id3v1Tag({.song = "Old song", .artist = "New", .track = 4, .genre = 17}));
 }
 
