@@ -1,8 +1,7 @@
 # Runs tavrix.exe (under Wine) and the Linux host on the same files, each in a
 # folder of its own with the same names, and fails on any difference in what
-# they print or write, aside from what belongs to the platform: the paths of
-# temporary files in message boxes, the texts of errors, the bytes of PNG
-# images (their pixels are compared).
+# they print or write, aside from what belongs to the platform: the texts of
+# errors, the bytes of PNG images (their pixels are compared).
 #   cmake -DWINDOWS_HOST=tavrix.exe -DEMULATOR=wine-run -DLINUX_HOST=tavrix
 #         -DFILES=folder -DWORK=folder [-DGM=gm] -P compare_hosts.cmake
 cmake_minimum_required(VERSION 3.21)
@@ -73,15 +72,9 @@ function(expect_same_run name)
   expect_same("${name}: standard output" "${${name}_win_out}" "${${name}_lin_out}")
 endfunction()
 
-# The parts of a JSON Lines object of read that are the platform's own: the
-# message boxes show temporary paths (their number is kept), and an error's
-# text is the system's (its number and detail are kept).
+# The part of a JSON Lines object of read that is the platform's own: an
+# error's text is the system's (its number and detail are kept).
 function(platform_neutral line out)
-  string(JSON messages ERROR_VARIABLE none LENGTH "${line}" Messages)
-  if(NOT none)
-    string(JSON line REMOVE "${line}" Messages)
-    string(JSON line SET "${line}" MessageCount "${messages}")
-  endif()
   string(JSON error ERROR_VARIABLE none GET "${line}" Error)
   if(NOT none)
     string(JSON line REMOVE "${line}" Error Description)
@@ -90,8 +83,7 @@ function(platform_neutral line out)
 endfunction()
 
 # What a host prints on standard error about the files it was given: the
-# lines that start with a file's name, each error's text aside. Message boxes
-# print temporary paths, which differ.
+# lines that start with a file's name, each error's text aside.
 function(file_lines text out)
   json_lines("${text}" lines)
   set(kept)
@@ -171,9 +163,6 @@ endif()
 
 # The listing for a person and the batch host's totals.
 on_both(listing read ${read_files})
-foreach(side win lin)
-  string(REGEX REPLACE "\nMessages +\\[[^\n]*" "\nMessages" listing_${side}_out "${listing_${side}_out}")
-endforeach()
 expect_same_run(listing)
 on_both(summary read --summary ${read_files})
 expect_same_run(summary)

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
 
     // Every frame kind of the lists, MCDI and pictures in three slots, one of
     // them with a description in the code page's upper half; an image type
-    // that no loader takes shows a message box.
+    // that no loader takes gives a notice.
     TagBuilder()
         .v23()
         .frame("TIT2", "\0Full Tag\0"s)

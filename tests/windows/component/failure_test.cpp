@@ -199,7 +199,7 @@ private:
 // The host's windows, without windows: nothing waits for a user.
 class QuietUI final : public HostUI, public UrlOpener {
 public:
-    void messageBox(const Text&) override { platformStep("messageBox"); }
+    void notice(const Text&) override { platformStep("notice"); }
     void doEvents() override { platformStep("doEvents"); }
     void showModal(const AboutForm&) override { platformStep("showModal"); }
     void open(const Text&) override { platformStep("open"); }

@@ -25,6 +25,7 @@
 #include "heap_check.h"
 #include "platform_test_support.h"
 #include "scratch_folder.h"
+#include "window_watch.h"
 #include "windows/component/component_identity.h"
 
 namespace tavrix::test {
@@ -429,6 +430,7 @@ TEST_F(Hostile, EveryHostileFileEndsInAResultOrANumberedErrorInBoundedMemory) {
     const std::wstring tempFolder = temp.path().wstring() + L"\\";
     SetEnvironmentVariableW(L"TMP", tempFolder.c_str());
     const RegisteredDecoder decoder;  // the outside decoder sees its pictures too
+    const WindowWatch windowsMade;
     const std::set<long> numbered{5, 6, 53, 62, 63, 340, 481};
     Client reader(control);
     int failed = 0;
@@ -453,6 +455,7 @@ TEST_F(Hostile, EveryHostileFileEndsInAResultOrANumberedErrorInBoundedMemory) {
         EXPECT_TRUE(processHeapsValid()) << "the heap is damaged";
     }
     SetEnvironmentVariableW(L"TMP", nullptr);
+    EXPECT_EQ(windowsMade.created(), std::vector<std::wstring>{}) << "a window opened during Read";
     std::printf("%d of %zu hostile files ended in a numbered error; peak working set %zu MB\n", failed,
                 fixtures::hostileFiles().size(), peakWorkingSet() >> 20);
 }
