@@ -21,7 +21,7 @@ void extractAttachedPicture(TavrixState& state, Platform& platform, FileBlocks& 
     // The platform's and the slots' errors get the frame they arose in. None
     // names the temporary file: it is gone once the error is raised.
     const auto place = [dataPos] { return apicFramePlace(dataPos); };
-    TemporaryFile pictureFile(platform.files,
+    TemporaryFile pictureFile(platform.tempFiles,
                               inContext([&] { return MakeTempFilename(platform.tempFiles, imageType); },
                                         [&] { return place() + ": making a temporary picture file"; }));
     {

@@ -41,6 +41,7 @@ public:
     Text createUnique(const Text& prefix) override {
         return made.emplace_back(platformTempFiles().createUnique(prefix));
     }
+    void remove(const Text& path) override { platformTempFiles().remove(path); }
     std::vector<Text> made;
 };
 

@@ -168,6 +168,10 @@ public:
         platformStep("createUnique");
         return temp_.createUnique(prefix);
     }
+    void remove(const Text& path) override {
+        platformStep("removeTemporary");
+        temp_.remove(path);
+    }
 
 private:
     windows_platform::Win32TempFiles temp_;
