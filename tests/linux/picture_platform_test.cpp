@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 #include "base/runtime_error.h"
+#include "fixtures/picture_builder.h"
 #include "control/tavrix.h"
 #include "linux/component_registry.h"
 #include "linux/console_ui.h"
@@ -91,6 +93,25 @@ TEST_F(LinuxPictureReadTest, EveryKindOfPictureLandsWhereItShould) {
     const std::string notice = toUtf8(platform.console().messages[0]);
     EXPECT_TRUE(notice.starts_with("APIC frame at byte ")) << notice;
     EXPECT_TRUE(notice.ends_with(": image type \"image/webp\" is not one this control loads")) << notice;
+}
+
+// The covers that taggers write give the slots what GraphicsMagick reads
+// from the same files, as the Windows platform's tests hold that one to.
+TEST_F(LinuxPictureReadTest, CoversLoadWithTheSizesAndPixelsOfGraphicsMagick) {
+    for (const fixtures::CoverPicture& cover : fixtures::coverPictures()) {
+        SCOPED_TRACE(cover.name);
+        const std::string path = files_.file(std::string(cover.name)), pixels = path + ".rgba";
+        fixtures::writeFile(path, cover.bytes);
+        ASSERT_TRUE(runCommand("gm convert '" + path + "' -depth 8 'rgba:" + pixels + "'"));
+        ASSERT_TRUE(runCommand("gm identify -format '%w %h' '" + path + "' > '" + path + ".size'"));
+        int width = 0, height = 0;
+        std::ifstream(path + ".size") >> width >> height;
+        ASSERT_EQ(read(tagWithPictures({apicData(cover.mimeType, 3, "Front", cover.bytes)})), 0);
+        EXPECT_EQ(slot(3).picture->kind(), PictureKind::Bitmap);
+        EXPECT_EQ(slot(3).picture->widthPixels(), width);
+        EXPECT_EQ(slot(3).picture->heightPixels(), height);
+        EXPECT_EQ(slot(3).picture->rgbaPixels(), fixtures::readFile(pixels));
+    }
 }
 
 // By case and by list: a MIME type in capitals takes its lower-case form's

@@ -113,7 +113,7 @@ file(SHA256 "${WORK}/win/saved.mp3" win_saved)
 file(SHA256 "${WORK}/lin/saved.mp3" lin_saved)
 expect_same("save: the file written" "${win_saved}" "${lin_saved}")
 
-set(read_files full.mp3 v1.mp3 v24.mp3 unsync.mp3 short.mp3 missing.mp3 "ü ☃.mp3" saved.mp3)
+set(read_files full.mp3 covers.mp3 v1.mp3 v24.mp3 unsync.mp3 short.mp3 missing.mp3 "ü ☃.mp3" saved.mp3)
 on_both(read read --json --pictures pictures ${read_files})
 expect_same("read: exit status" "${read_win_status}" "${read_lin_status}")
 file_lines("${read_win_err}" win_errors)
@@ -138,9 +138,9 @@ if(win_count EQUAL files_count AND lin_count EQUAL files_count)
   endforeach()
 endif()
 
-# The pictures each side wrote: the same names, the same pixels. Slot 0 holds
-# the JPEG picture, whose decoders may round differently; its size is in the
-# JSON lines.
+# The pictures each side wrote: the same names, the same pixels. Slot 0 (of
+# full.mp3 and saved.mp3) and slot 10 of covers.mp3 hold JPEG pictures,
+# whose decoders may round differently; their sizes are in the JSON lines.
 file(GLOB win_pictures RELATIVE "${WORK}/win/pictures" "${WORK}/win/pictures/*.png")
 file(GLOB lin_pictures RELATIVE "${WORK}/lin/pictures" "${WORK}/lin/pictures/*.png")
 expect_same("read --pictures: the files written" "${win_pictures}" "${lin_pictures}")
@@ -149,7 +149,7 @@ if(NOT lin_pictures)
 endif()
 if(GM)
   foreach(picture IN LISTS lin_pictures)
-    if(picture MATCHES "slot-00")
+    if(picture MATCHES "slot-00|covers-slot-10")
       continue()
     endif()
     foreach(side win lin)
