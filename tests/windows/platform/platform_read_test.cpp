@@ -28,7 +28,8 @@ using namespace std::string_literals;
 Bytes fixtureBytes(const char* name) { return readWhole(fixturePicture(name)); }
 
 // A control on the Windows platform whose temporary files go to a folder of
-// the test's own, which must be empty again after each Read.
+// the test's own, which must be empty again after each Read, and which opens
+// no window while it reads.
 class WindowsPlatformRead : public ::testing::Test {
 protected:
     WindowsPlatformRead() {
@@ -49,7 +50,10 @@ protected:
         const Text path = files.file(u"song.mp3");
         writeWhole(path, file);
         control.put_Filename(path);
-        return errorOf([&] { control.Read(); });
+        const WindowWatch windowsMade;
+        const int error = errorOf([&] { control.Read(); });
+        EXPECT_EQ(windowsMade.created(), std::vector<std::wstring>{}) << "a window opened during Read";
+        return error;
     }
     std::size_t leftInTemp() const {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(temp.path()), {}));
@@ -116,7 +120,6 @@ GmReading gmReading(std::string_view cover) {
 // sizes and pixels, transparency included, that GraphicsMagick reads from
 // the same files on Linux.
 TEST_F(WindowsPlatformRead, CoversLoadWithTheSizesAndPixelsOfGraphicsMagick) {
-    const WindowWatch windowsMade;
     for (const fixtures::CoverPicture& cover : fixtures::coverPictures()) {
         SCOPED_TRACE(cover.name);
         ASSERT_EQ(fixtureBytes(("covers/" + std::string(cover.name)).c_str()), cover.bytes) << "the file gm read";
@@ -130,13 +133,12 @@ TEST_F(WindowsPlatformRead, CoversLoadWithTheSizesAndPixelsOfGraphicsMagick) {
         EXPECT_EQ(picture->rgbaPixels(), gm.rgba);
         EXPECT_EQ(slot(3).description, u"Front");
     }
-    EXPECT_EQ(windowsMade.created(), std::vector<std::wstring>{}) << "a window opened during Read";
     EXPECT_EQ(leftInTemp(), 0u);
 }
 
 // By case and by list, on the system's loaders: a MIME type in capitals
 // takes its lower-case form's loader; a type of neither list reaches no
-// loader, opens no window and is told in a notice that names its frame.
+// loader and, as every Read here, opens no window.
 TEST_F(WindowsPlatformRead, ImageTypesInAnyCaseTakeTheirLoaders) {
     const struct {
         const char* mime;
@@ -147,14 +149,12 @@ TEST_F(WindowsPlatformRead, ImageTypesInAnyCaseTakeTheirLoaders) {
         {"image/PNG", "green.png", 5}, {"image/Png", "green.png", 5}, {"image/TIFF", "blue.tif", 3},
         {"image/webp", "green.png", 0}, {"image/WEBP", "green.png", 0},
     };
-    const WindowWatch windowsMade;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mime);
         ASSERT_EQ(read(tagWithPictures({apicData(c.mime, 3, "d", fixtureBytes(c.picture))})), 0);
         EXPECT_EQ(slot(3).picture->widthPixels(), c.width);
         EXPECT_EQ(slot(3).description, c.width ? u"d" : u"");
     }
-    EXPECT_EQ(windowsMade.created(), std::vector<std::wstring>{}) << "a window opened during Read";
     EXPECT_EQ(leftInTemp(), 0u);
 }
 
