@@ -68,7 +68,7 @@ private:
 };
 
 // The suites' fake platform with the files in memory and the real pictures;
-// message boxes are counted, not kept: a fuzzer shows thousands a second.
+// notices are counted, not kept: a fuzzer gives thousands a second.
 struct FuzzPlatform {
     FuzzPlatform() { usePrivateTempDir(); }
     linux_platform::LinuxPlatform linux;

@@ -4,6 +4,7 @@
 #include "linux/console_ui.h"
 #include "linux/form_png_codec.h"
 #include "linux/native_names.h"
+#include "linux/posix_temp_files.h"
 
 namespace tavrix::python {
 
@@ -11,7 +12,12 @@ ReaderHost::ReaderHost()
     : ui_(base_.console()),
       platform_{base_.platform().files,      base_.platform().tempFiles, base_.platform().pictureLoader,
                 base_.platform().components, ui_,                        base_.platform().urls},
-      control_(platform_) {}
+      control_(platform_) {
+    // SIGTERM and SIGHUP end an interpreter without a word to Python: its
+    // reads' pictures go first. SIGINT is Python's (KeyboardInterrupt),
+    // which lets each read finish and remove its own.
+    linux_platform::removeTemporaryFilesOnStop();
+}
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the Python module reads files with: the Linux platform, with a user
-// interface of its own that keeps the message boxes of each Read for the
+// interface of its own that keeps the notices of each Read for the
 // report instead of printing them, and the read command's report of a file.
 #include <cstdint>
 #include <exception>
@@ -13,12 +13,12 @@
 
 namespace tavrix::python {
 
-// Message boxes are kept for the report; the About box goes where the
+// Notices are kept for the report; the About box goes where the
 // console's would, its texts on standard error.
 class RecordingUI final : public HostUI {
 public:
     explicit RecordingUI(HostUI& console) : console_(console) {}
-    void messageBox(const Text& text) override { messages.push_back(text); }
+    void notice(const Text& text) override { messages.push_back(text); }
     void doEvents() override {}
     void showModal(const AboutForm& form) override { console_.showModal(form); }
 

@@ -31,7 +31,7 @@ public:
     // The platform handed to every control of the host. Its modal forms are
     // shown in the console the host runs in.
     virtual Platform& platform() = 0;
-    // The texts of the message boxes shown so far, in order. Read it while no
+    // The texts of the notices given so far, in order. Read it while no
     // control of this platform is reading a file.
     virtual const std::vector<Text>& messagesShown() = 0;
 

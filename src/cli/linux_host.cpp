@@ -10,6 +10,7 @@
 #include "linux/form_png_codec.h"
 #include "linux/linux_platform.h"
 #include "linux/native_names.h"
+#include "linux/posix_temp_files.h"
 #include "linux/program_folder.h"
 
 namespace tavrix::cli {
@@ -24,6 +25,9 @@ PictureRef LinuxPngCodec::decode(std::span<const std::uint8_t> png, PictureKind 
 
 LinuxHostPlatform::LinuxHostPlatform()
     : own_(std::make_unique<linux_platform::LinuxPlatform>()), platform_(own_->platform()) {
+    // A command stopped with ^C, by its terminal closing or by a service
+    // manager leaves no picture of the file it was reading behind.
+    linux_platform::removeTemporaryFilesOnStop();
     own_->console().setFormPresenter([](const AboutForm& form) {
         runFormInTerminal(form, STDIN_FILENO, std::cout, isatty(STDOUT_FILENO) == 1);
     });

@@ -20,9 +20,9 @@ public:
 class LinuxHostPlatform final : public HostPlatform {
 public:
     // Over a Linux platform of its own, whose modal forms show in this
-    // terminal.
+    // terminal, and whose temporary files a stopping signal removes.
     LinuxHostPlatform();
-    // Over a platform that a test or a fuzzer has made; no message boxes are
+    // Over a platform that a test or a fuzzer has made; no notices are
     // recorded.
     explicit LinuxHostPlatform(Platform& platform);
     ~LinuxHostPlatform() override;

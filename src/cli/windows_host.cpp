@@ -29,12 +29,12 @@ private:
     bool started_;
 };
 
-// The console's user interface: a message box is printed on standard error
-// and recorded, and a modal form is printed on standard output as the box's
+// The console's user interface: a notice is printed on standard error and
+// recorded, and a modal form is printed on standard output as the box's
 // text and closes at once, as the Linux host's does when no keys follow.
 class ConsoleHostUI final : public HostUI {
 public:
-    void messageBox(const Text& text) override {
+    void notice(const Text& text) override {
         messages.push_back(text);
         std::cerr << toUtf8(text) << '\n';
     }

@@ -5,7 +5,7 @@
 
 namespace tavrix::linux_platform {
 
-void ConsoleUI::messageBox(const Text& text) {
+void ConsoleUI::notice(const Text& text) {
     const std::lock_guard lock(messagesMutex_);
     messages.push_back(text);
     std::cerr << toUtf8(text) << '\n';

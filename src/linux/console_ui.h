@@ -7,12 +7,12 @@
 
 namespace tavrix::linux_platform {
 
-// A user interface without windows: a message box is printed on standard
-// error and recorded; a modal form goes to the presenter a host gives, or
-// its texts to standard error.
+// A user interface without windows: a notice is printed on standard error
+// and recorded; a modal form goes to the presenter a host gives, or its
+// texts to standard error.
 class ConsoleUI final : public HostUI {
 public:
-    void messageBox(const Text& text) override;
+    void notice(const Text& text) override;
     void doEvents() override;
     void showModal(const AboutForm& form) override;
 

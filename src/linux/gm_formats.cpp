@@ -65,8 +65,14 @@ constexpr ImageFormat kStandardLoaderFormats[] = {
     {"CUR", isCursor, PictureKind::Icon},
 };
 
+// The bitmaps, GIF, JPEG and icons too, which covers under a decoder's type
+// often are, as the Windows platform's decoder reads them; an icon here is
+// its first image as a bitmap, as there. The formats without a signature
+// come last.
 constexpr ImageFormat kPictureDecoderFormats[] = {
     {"PNG", isPng, PictureKind::Bitmap},   {"TIFF", isTiff, PictureKind::Bitmap},
+    {"BMP", isBmp, PictureKind::Bitmap},   {"GIF", isGif, PictureKind::Bitmap},
+    {"JPEG", isJpeg, PictureKind::Bitmap}, {"ICO", isIcon, PictureKind::Bitmap},
     {"PICT", isPict, PictureKind::Bitmap}, {"TGA", isTarga, PictureKind::Bitmap},
     {"FAX", isGroup3Fax, PictureKind::Bitmap},
 };

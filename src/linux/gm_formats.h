@@ -10,7 +10,8 @@ namespace tavrix::linux_platform {
 // cur. GraphicsMagick reads no emf.
 std::span<const ImageFormat> standardLoaderFormats();
 
-// The outside picture decoder: png, tif, tiff, tga, icb, vda, vst, pct, fax.
+// The outside picture decoder: png, tif, tiff, tga, icb, vda, vst, pct, fax,
+// and bmp, gif, jpeg and ico, as the Windows platform's stand-in reads them.
 // PostScript (ps, eps, ai) is never rendered: that would run a program from
 // the file.
 std::span<const ImageFormat> pictureDecoderFormats();

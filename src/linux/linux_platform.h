@@ -17,7 +17,7 @@ public:
     LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
     Platform& platform() { return *platform_; }
-    // The host user interface, with the message boxes shown so far.
+    // The host user interface, with the notices given so far.
     ConsoleUI& console();
     // The classes by program identifier, the picture decoder among them; a
     // host that unregisters it gets the behaviour of a missing decoder.

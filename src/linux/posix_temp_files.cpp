@@ -1,9 +1,14 @@
 #include "linux/posix_temp_files.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +17,81 @@
 #include "linux/posix_file_access.h"
 
 namespace tavrix::linux_platform {
+
+namespace {
+
+// The files made and not yet removed, in fixed slots that a signal handler
+// may read: no lock and no allocation. A slot is filled by the thread that
+// made the file and emptied by the one that removes it, found by a hash of
+// the name so that no thread reads a name another may be writing. More
+// files at once than slots, or a name longer than a slot, go unrecorded:
+// they are removed as ever, only not behind a stopped process.
+constexpr std::size_t kSlots = 256;
+constexpr std::size_t kLongestName = 1024;
+
+enum SlotState : int { Free, Filling, Held };
+
+struct Slot {
+    std::atomic<int> state{Free};
+    std::atomic<std::uint64_t> key{0};
+    // The process that made the file: a child forked while the file was
+    // there must not remove its parent's.
+    std::atomic<pid_t> owner{0};
+    char name[kLongestName];
+};
+
+Slot g_slots[kSlots];
+
+// Set by the handler before it looks at the slots. Other threads go on
+// while it runs: one that makes a file after the handler has passed its
+// slot finds this set, as the order of these atomics ensures one of the
+// two sees the other, and removes its file itself.
+std::atomic<bool> g_stopping{false};
+
+std::uint64_t keyOf(const std::string& name) {
+    // FNV-1a, 64 bits: two files there at once whose names hash alike are
+    // not to be expected.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    return hash;
+}
+
+void remember(const std::string& name) {
+    if (name.size() >= kLongestName) return;
+    for (Slot& slot : g_slots) {
+        int expected = Free;
+        if (!slot.state.compare_exchange_strong(expected, Filling, std::memory_order_acquire)) continue;
+        std::memcpy(slot.name, name.c_str(), name.size() + 1);
+        slot.key.store(keyOf(name), std::memory_order_relaxed);
+        slot.owner.store(::getpid(), std::memory_order_relaxed);
+        slot.state.store(Held);
+        return;
+    }
+}
+
+void forget(const std::string& name) {
+    const std::uint64_t key = keyOf(name);
+    for (Slot& slot : g_slots)
+        if (slot.state.load(std::memory_order_acquire) == Held && slot.key.load(std::memory_order_relaxed) == key) {
+            slot.state.store(Free, std::memory_order_release);
+            return;
+        }
+}
+
+// Runs in the signal's handler: only calls that are safe there.
+extern "C" void removeAndStop(int signal) {
+    const int savedErrno = errno;
+    g_stopping.store(true);
+    const pid_t self = ::getpid();
+    for (Slot& slot : g_slots)
+        if (slot.state.load() == Held && slot.owner.load(std::memory_order_relaxed) == self) ::unlink(slot.name);
+    errno = savedErrno;
+    // SA_RESETHAND has put the default action back: the signal, blocked
+    // while this runs, ends the process as this returns.
+    ::raise(signal);
+}
+
+}  // namespace
 
 Text PosixTempFiles::createUnique(const Text& namePrefix) {
     const char* env = ::getenv("TMPDIR");
@@ -24,7 +104,48 @@ Text PosixTempFiles::createUnique(const Text& namePrefix) {
     const int fd = ::mkstemp(buffer.data());
     if (fd < 0) raise(errorNumberFor(errno));
     ::close(fd);
-    return textOfNativeName(buffer.data());
+    const std::string made(buffer.data());
+    remember(made);
+    if (g_stopping.load()) {
+        // The process is ending by a signal whose handler may have looked
+        // at the slots before this one was filled.
+        ::unlink(made.c_str());
+        for (;;) ::pause();
+    }
+    try {
+        return textOfNativeName(made);
+    } catch (...) {
+        // Without its name the caller could never remove the file.
+        ::unlink(made.c_str());
+        forget(made);
+        throw;
+    }
+}
+
+void PosixTempFiles::remove(const Text& path) {
+    const std::string native = nativeNameOf(path);
+    if (::unlink(native.c_str()) != 0) raise(errorNumberFor(errno));
+    // Forgotten once it is gone: a signal in between removes it twice, which
+    // does no harm, where the other order could leave it behind.
+    forget(native);
+}
+
+void removeTemporaryFilesOnStop() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+            struct sigaction current {};
+            if (::sigaction(signal, nullptr, &current) != 0) continue;
+            if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) continue;
+            struct sigaction action {};
+            action.sa_handler = removeAndStop;
+            // The other stopping signals wait while one removes the files.
+            sigemptyset(&action.sa_mask);
+            for (const int other : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&action.sa_mask, other);
+            action.sa_flags = SA_RESETHAND;
+            ::sigaction(signal, &action, nullptr);
+        }
+    });
 }
 
 }  // namespace tavrix::linux_platform

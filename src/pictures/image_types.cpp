@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "read/apic_header.h"
+
 namespace tavrix {
 
 namespace {
@@ -17,14 +19,29 @@ constexpr ImageTypeRoute kRoutes[] = {
     {u"icb", Decoder}, {u"vda", Decoder}, {u"vst", Decoder}, {u"att", Decoder},
     {u"fax", Decoder},
 };
+
+// Only ASCII letters: no other character of a MIME type has a case, and
+// folding others (the code page's upper half) would make types of texts
+// that are none.
+char16_t asciiLowerCase(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+Text asciiLowerCase(const Text& text) {
+    Text lower(text.size(), u'\0');
+    std::transform(text.begin(), text.end(), lower.begin(), [](char16_t c) { return asciiLowerCase(c); });
+    return lower;
+}
 }  // namespace
 
 std::span<const ImageTypeRoute> imageTypeRoutes() { return kRoutes; }
 
 PictureRoute routeForImageType(const Text& imageType) {
-    const auto* hit = std::find_if(std::begin(kRoutes), std::end(kRoutes),
-                                   [&](const ImageTypeRoute& r) { return r.imageType == imageType; });
-    return hit == std::end(kRoutes) ? MessageBox : hit->route;
+    const auto sameType = [&](const ImageTypeRoute& r) {
+        return std::ranges::equal(r.imageType, imageType, {}, {}, [](char16_t c) { return asciiLowerCase(c); });
+    };
+    const auto* hit = std::find_if(std::begin(kRoutes), std::end(kRoutes), sameType);
+    return hit == std::end(kRoutes) ? Notice : hit->route;
 }
+
+Text imageTypeOfMimeType(const Text& mimeType) { return imageTypeOf(asciiLowerCase(mimeType)); }
 
 }  // namespace tavrix

@@ -24,30 +24,37 @@ PictureSlot& slotForType(TavrixState& state, Integer pictureType) {
 }
 }  // namespace
 
-void LoadSlotPicture(TavrixState& state, Platform& platform, TemporaryFile& file,
-                     Integer pictureType, const Text& description, const Text& imageType) {
+Text unloadedPictureNotice(const PictureFrame& frame) {
+    Text notice = ascii("APIC frame at byte " + std::to_string(frame.headerOffset) + ": image type \"");
+    notice.append(frame.mimeType).append(u"\" is not one this control loads");
+    return notice;
+}
+
+void LoadSlotPicture(TavrixState& state, Platform& platform, TemporaryFile& file, Integer pictureType,
+                     const Text& description, const Text& imageType, const PictureFrame& frame) {
     switch (routeForImageType(imageType)) {
         case PictureRoute::StandardLoader:
-            LoadStandardPicture(state, platform, file.path(), pictureType, description);
+            LoadStandardPicture(state, platform, file.path(), pictureType, description, frame);
             break;
         case PictureRoute::Decoder:
             LoadDecoderPicture(state, platform, file.path(), pictureType, description);
             break;
-        case PictureRoute::MessageBox:
-            platform.ui.messageBox(file.path());
+        case PictureRoute::Notice:
+            // Never a window: a Read waits for no one.
+            platform.ui.notice(unloadedPictureNotice(frame));
             break;
     }
     file.remove();
 }
 
-void LoadStandardPicture(TavrixState& state, Platform& platform, const Text& path,
-                         Integer pictureType, const Text& description) {
+void LoadStandardPicture(TavrixState& state, Platform& platform, const Text& path, Integer pictureType,
+                         const Text& description, const PictureFrame& frame) {
     PictureSlot& slot = slotForType(state, pictureType);
     slot.description = description;
     slot.picture = inContext([&] { return platform.pictureLoader.loadPicture(path); }, [&] {
         std::string context("picture slots, slot ");
-        context.append(std::to_string(pictureType)).append(": loading ").append(quotedName(toUtf8(path)));
-        return context.append(" with the platform picture loader");
+        context.append(std::to_string(pictureType)).append(": loading image type ");
+        return context.append(quotedName(toUtf8(frame.mimeType))).append(" with the platform picture loader");
     });
 }
 

@@ -3,16 +3,16 @@
 #include <utility>
 
 #include "base/runtime_error.h"
-#include "platform/file_access.h"
+#include "platform/temp_files.h"
 
 namespace tavrix {
 
-TemporaryFile::TemporaryFile(FileAccess& files, Text path) : files_(files), path_(std::move(path)) {}
+TemporaryFile::TemporaryFile(TempFiles& tempFiles, Text path) : tempFiles_(tempFiles), path_(std::move(path)) {}
 
 TemporaryFile::~TemporaryFile() {
     if (removed_) return;
     try {
-        files_.remove(path_);
+        tempFiles_.remove(path_);
     } catch (...) {
         // Already on an error path: that error is the one to report, and
         // nothing may leave a destructor that runs while it unwinds.
@@ -22,7 +22,7 @@ TemporaryFile::~TemporaryFile() {
 void TemporaryFile::remove() {
     // Marked only once it is removed: a removal that fails is tried again by
     // the destructor as the error it raised unwinds the stack.
-    files_.remove(path_);
+    tempFiles_.remove(path_);
     removed_ = true;
 }
 

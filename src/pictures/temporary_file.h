@@ -3,14 +3,14 @@
 
 namespace tavrix {
 
-class FileAccess;
+class TempFiles;
 
 // A temporary picture file that is removed on every path: by remove() where
 // the loading ends normally, else by its destructor, so that an error
 // never leaves picture data behind on disk.
 class TemporaryFile {
 public:
-    TemporaryFile(FileAccess& files, Text path);
+    TemporaryFile(TempFiles& tempFiles, Text path);
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -21,7 +21,7 @@ public:
     void remove();
 
 private:
-    FileAccess& files_;
+    TempFiles& tempFiles_;
     Text path_;
     bool removed_ = false;
 };

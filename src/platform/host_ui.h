@@ -8,8 +8,12 @@ namespace tavrix {
 class HostUI {
 public:
     virtual ~HostUI() = default;
-    // A modal message box with the text alone and an OK button.
-    virtual void messageBox(const Text& text) = 0;
+    // Tells the host something during a call (a picture that no loader
+    // takes). Never a window and never a wait: the host may be a script, a
+    // service or a batch job with no one to click a button, so the text goes
+    // where the platform keeps such things (a trace, standard error, the
+    // command's report).
+    virtual void notice(const Text& text) = 0;
     // Lets the host process its pending events before the control goes on.
     virtual void doEvents() = 0;
     // Shows the form modally and returns when it has been closed.

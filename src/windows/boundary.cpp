@@ -98,6 +98,15 @@ void write(const char* name, const std::string& detail, long long result, Result
     }
 }
 
+void note(const std::string& text) noexcept {
+    try {
+        char thread[32];
+        std::snprintf(thread, sizeof thread, "Tavrix[%04lx] ", static_cast<unsigned long>(GetCurrentThreadId()));
+        OutputDebugStringA((thread + text + '\n').c_str());
+    } catch (...) {
+    }
+}
+
 }  // namespace trace
 
 std::string messageDetail(unsigned message) {

@@ -38,6 +38,9 @@ extern const bool enabled;
 // One line: the thread, the call with its detail, and the result.
 void write(const char* name, const std::string& detail, long long result, ResultForm form) noexcept;
 
+// One line of the control's own, with the thread, such as a notice to the host.
+void note(const std::string& text) noexcept;
+
 template <class Detail>
 void call(const char* name, const Detail& detail, long long result, ResultForm form) noexcept {
     try {

@@ -8,11 +8,13 @@
 
 #include "base/runtime_error.h"
 #include "pictures/decode_limits.h"
+#include "pictures/picture_decoder.h"
 #include "pictures/picture_header.h"
 #include "windows/ansi_text.h"
 #include "windows/com_errors.h"
 #include "windows/ole_picture.h"
 #include "windows/owned.h"
+#include "windows/wic_picture_decoder.h"
 
 namespace tavrix::windows_platform {
 
@@ -95,12 +97,16 @@ PictureRef DispatchObject::invokeLoadPicture(Text& path) {
 std::unique_ptr<AutomationObject> ComComponentRegistry::createObject(const Text& progId) {
     const std::wstring name = toWide(progId);
     CLSID classId{};
-    if (FAILED(CLSIDFromProgID(name.c_str(), &classId))) raise(err::CannotCreateObject);
-    ComRef<IDispatch> object;
-    const HRESULT hr =
-        CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch, object.putVoid());
-    if (FAILED(hr) || !object) raise(err::CannotCreateObject);
-    return std::make_unique<DispatchObject>(std::move(object), files_);
+    if (SUCCEEDED(CLSIDFromProgID(name.c_str(), &classId))) {
+        ComRef<IDispatch> object;
+        const HRESULT hr = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                            IID_IDispatch, object.putVoid());
+        if (SUCCEEDED(hr) && object) return std::make_unique<DispatchObject>(std::move(object), files_);
+    }
+    // The outside decoder is someone else's product, seldom installed; the
+    // system's imaging component reads the covers people's files carry.
+    if (progId == kPictureDecoderProgId) return std::make_unique<WicPictureDecoder>(files_);
+    raise(err::CannotCreateObject);
 }
 
 }  // namespace tavrix::windows_platform

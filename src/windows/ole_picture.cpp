@@ -59,8 +59,9 @@ private:
 
 }  // namespace
 
-OlePicture::OlePicture(IPictureDisp* picture)
-    : dispatch_(ComRef<IPictureDisp>::share(picture)), picture_(dispatch_.query<IPicture>(IID_IPicture)) {
+OlePicture::OlePicture(IPictureDisp* picture, Pixels pixels)
+    : dispatch_(ComRef<IPictureDisp>::share(picture)), picture_(dispatch_.query<IPicture>(IID_IPicture)),
+      pixels_(pixels) {
     if (!picture_) raise(err::TypeMismatch);
 }
 
@@ -104,7 +105,29 @@ std::int32_t OlePicture::heightPixels() const {
     return himetricToPixels(heightHimetric());
 }
 
+std::optional<std::vector<std::uint8_t>> OlePicture::bitsWithAlpha() const {
+    OLE_HANDLE handle = 0;
+    if (kind() != PictureKind::Bitmap || FAILED(picture_->get_Handle(&handle))) return std::nullopt;
+    const auto bitmap = reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle));
+    BITMAP info{};
+    if (GetObjectW(bitmap, sizeof info, &info) != sizeof info || info.bmBitsPixel != 32 ||
+        !withinDecodeLimits(info.bmWidth, info.bmHeight))
+        return std::nullopt;
+    // The system copies the rows in the order asked for, the fourth byte
+    // with them.
+    BITMAPINFO rows = topDownDib(info.bmWidth, info.bmHeight);
+    const auto height = static_cast<UINT>(info.bmHeight);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(info.bmWidth) * height * 4);
+    const MemoryDc dc(CreateCompatibleDC(nullptr));
+    if (!dc || GetDIBits(dc.get(), bitmap, 0, height, rgba.data(), &rows, DIB_RGB_COLORS) != info.bmHeight)
+        return std::nullopt;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
+    return rgba;
+}
+
 std::vector<std::uint8_t> OlePicture::rgbaPixels() const {
+    if (pixels_ == Pixels::BitmapWithAlpha)
+        if (auto bits = bitsWithAlpha()) return std::move(*bits);
     const std::int32_t width = widthPixels();
     const std::int32_t height = heightPixels();
     if (kind() == PictureKind::None || width <= 0 || height <= 0) return {};

@@ -15,8 +15,14 @@ namespace tavrix::windows_platform {
 
 class OlePicture final : public Picture {
 public:
+    // Where rgbaPixels finds the pixels: drawn, for any picture; or read from
+    // the bits of a bitmap that is a 32-bit DIB section holding each pixel's
+    // straight alpha in its fourth byte (the pictures the imaging component
+    // decodes), whose transparency drawing would lose.
+    enum class Pixels { Drawn, BitmapWithAlpha };
+
     // Holds a reference of its own to picture, which must not be null.
-    explicit OlePicture(IPictureDisp* picture);
+    explicit OlePicture(IPictureDisp* picture, Pixels pixels = Pixels::Drawn);
     ~OlePicture() override;
     OlePicture(const OlePicture&) = delete;
     OlePicture& operator=(const OlePicture&) = delete;
@@ -29,7 +35,8 @@ public:
     std::int32_t widthHimetric() const override;
     std::int32_t heightHimetric() const override;
     // The picture drawn into a 32-bit DIB section, once on black and once on
-    // white: what differs between the two is transparent.
+    // white: what differs between the two is transparent. A bitmap with
+    // alpha gives its bits as they are.
     std::vector<std::uint8_t> rgbaPixels() const override;
 
     // The object itself, without a reference of the caller's.
@@ -37,9 +44,11 @@ public:
 
 private:
     std::optional<std::pair<std::int32_t, std::int32_t>> bitmapPixels() const;
+    std::optional<std::vector<std::uint8_t>> bitsWithAlpha() const;
 
     ComRef<IPictureDisp> dispatch_;
     ComRef<IPicture> picture_;
+    Pixels pixels_;
 };
 
 // The OLE picture behind a picture, without a reference of the caller's, or

@@ -10,21 +10,11 @@
 #include "base/rgba_picture.h"
 #include "base/runtime_error.h"
 #include "windows/owned.h"
+#include "windows/wic_factory.h"
 
 namespace tavrix::windows_platform {
 
 namespace {
-
-void check(HRESULT hr) {
-    if (FAILED(hr)) raise(err::InvalidPicture);
-}
-
-ComRef<IWICImagingFactory> factory() {
-    ComRef<IWICImagingFactory> made;
-    check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                           made.putVoid()));
-    return made;
-}
 
 // WIC's 32-bit formats with straight alpha keep blue first.
 void swapRedAndBlue(std::vector<std::uint8_t>& pixels) {
@@ -41,30 +31,30 @@ std::vector<std::uint8_t> encodePng(const Picture& picture) {
         raise(err::InvalidPicture);
     swapRedAndBlue(pixels);
 
-    const ComRef<IWICImagingFactory> wic = factory();
+    const ComRef<IWICImagingFactory> wic = wicFactory();
     ComRef<IStream> stream;
     if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) raise(err::OutOfMemory);
     ComRef<IWICBitmapEncoder> encoder;
-    check(wic->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.put()));
-    check(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache));
+    checkWic(wic->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.put()));
+    checkWic(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache));
     ComRef<IWICBitmapFrameEncode> frame;
     ComRef<IPropertyBag2> options;
-    check(encoder->CreateNewFrame(frame.put(), options.put()));
-    check(frame->Initialize(options.get()));
-    check(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height)));
+    checkWic(encoder->CreateNewFrame(frame.put(), options.put()));
+    checkWic(frame->Initialize(options.get()));
+    checkWic(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height)));
     WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
-    check(frame->SetPixelFormat(&format));
+    checkWic(frame->SetPixelFormat(&format));
     if (!IsEqualGUID(format, GUID_WICPixelFormat32bppBGRA)) raise(err::InvalidPicture);
     const UINT stride = static_cast<UINT>(width) * 4;
-    check(frame->WritePixels(static_cast<UINT>(height), stride, static_cast<UINT>(pixels.size()), pixels.data()));
-    check(frame->Commit());
-    check(encoder->Commit());
+    checkWic(frame->WritePixels(static_cast<UINT>(height), stride, static_cast<UINT>(pixels.size()), pixels.data()));
+    checkWic(frame->Commit());
+    checkWic(encoder->Commit());
 
     // The image is the stream's bytes up to where the encoder left it.
     ULARGE_INTEGER end{};
-    check(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &end));
+    checkWic(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &end));
     HGLOBAL memory = nullptr;
-    check(GetHGlobalFromStream(stream.get(), &memory));
+    checkWic(GetHGlobalFromStream(stream.get(), &memory));
     const GlobalLockGuard locked(memory);
     const auto* bytes = static_cast<const std::uint8_t*>(locked.bytes());
     if (!bytes) raise(err::OutOfMemory);
@@ -75,26 +65,26 @@ PictureRef decodePng(std::span<const std::uint8_t> png, PictureKind kind) {
     if (png.size() < 8 || std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8) != 0 ||
         png.size() > std::numeric_limits<DWORD>::max())
         raise(err::InvalidPicture);
-    const ComRef<IWICImagingFactory> wic = factory();
+    const ComRef<IWICImagingFactory> wic = wicFactory();
     ComRef<IWICStream> stream;
-    check(wic->CreateStream(stream.put()));
-    check(stream->InitializeFromMemory(const_cast<BYTE*>(png.data()), static_cast<DWORD>(png.size())));
+    checkWic(wic->CreateStream(stream.put()));
+    checkWic(stream->InitializeFromMemory(const_cast<BYTE*>(png.data()), static_cast<DWORD>(png.size())));
     ComRef<IWICBitmapDecoder> decoder;
-    check(wic->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()));
+    checkWic(wic->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()));
     GUID container{};
-    check(decoder->GetContainerFormat(&container));
+    checkWic(decoder->GetContainerFormat(&container));
     if (!IsEqualGUID(container, GUID_ContainerFormatPng)) raise(err::InvalidPicture);
     ComRef<IWICBitmapFrameDecode> frame;
-    check(decoder->GetFrame(0, frame.put()));
+    checkWic(decoder->GetFrame(0, frame.put()));
     ComRef<IWICFormatConverter> converter;
-    check(wic->CreateFormatConverter(converter.put()));
-    check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+    checkWic(wic->CreateFormatConverter(converter.put()));
+    checkWic(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                 WICBitmapPaletteTypeCustom));
     UINT width = 0, height = 0;
-    check(converter->GetSize(&width, &height));
+    checkWic(converter->GetSize(&width, &height));
     if (width == 0 || height == 0 || width > 0x7FFF || height > 0x7FFF) raise(err::InvalidPicture);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-    check(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size()), pixels.data()));
+    checkWic(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size()), pixels.data()));
     swapRedAndBlue(pixels);
     return std::make_shared<const RgbaPicture>(kind, static_cast<std::int32_t>(width),
                                                static_cast<std::int32_t>(height), std::move(pixels));

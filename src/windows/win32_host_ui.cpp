@@ -2,16 +2,16 @@
 
 #include <windows.h>
 
-#include "base/runtime_error.h"
-#include "windows/ansi_text.h"
+#include "windows/boundary.h"
 #include "windows/form_window.h"
 
 namespace tavrix::windows_platform {
 
-void Win32HostUI::messageBox(const Text& text) {
-    const std::wstring message = toWide(text);
-    // No caption of the control's own: the system gives the box its default.
-    MessageBoxW(GetActiveWindow(), message.c_str(), nullptr, MB_OK);
+void Win32HostUI::notice(const Text& text) {
+    // A component in someone's process shows no window of its own during a
+    // call: a script host or a service would wait on it for ever. The
+    // host's developer finds the text in the trace.
+    if (trace::enabled) trace::note("notice: " + toUtf8(text));
 }
 
 void Win32HostUI::doEvents() {

@@ -3,11 +3,11 @@
 
 namespace tavrix::windows_platform {
 
-// The host's user interface on the thread of its windows: message boxes
-// owned by the active window, and the thread's message queue.
+// The host's user interface on the thread of its windows: notices in the
+// trace (TAVRIX_TRACE), never in a window, and the thread's message queue.
 class Win32HostUI final : public HostUI {
 public:
-    void messageBox(const Text& text) override;
+    void notice(const Text& text) override;
     // Dispatches every message waiting in the thread's queue. A WM_QUIT is
     // left for the host's own message loop, which ends on it.
     void doEvents() override;

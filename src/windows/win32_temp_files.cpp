@@ -28,4 +28,6 @@ Text Win32TempFiles::createUnique(const Text& namePrefix) {
     }
 }
 
+void Win32TempFiles::remove(const Text& path) { Win32FileAccess().remove(path); }
+
 }  // namespace tavrix::windows_platform

@@ -9,6 +9,7 @@ namespace tavrix::windows_platform {
 class Win32TempFiles final : public TempFiles {
 public:
     Text createUnique(const Text& namePrefix) override;
+    void remove(const Text& path) override;
 };
 
 }  // namespace tavrix::windows_platform

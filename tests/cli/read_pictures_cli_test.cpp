@@ -32,10 +32,10 @@ TEST(ReadCommand, ReportsThePictureSlotsAndMessagesAndWritesThePictures) {
     std::filesystem::create_directory(tmp);
     fixtures::TagBuilder()
         .v23()
+        .frame("APIC", apicData("image/webp", 5, "Webp", {1, 2, 3}))
         .frame("APIC", apicData("image/png", 3, "Front", gmPicture("png", 5, 7)))
         .frame("APIC", apicData("image/jpeg", 12, "Mine", gmPicture("jpeg", 6, 4)))
         .frame("APIC", apicData("image/tiff", 4, "Back", fixtures::bytesOf("not a tiff")))
-        .frame("APIC", apicData("image/webp", 5, "Webp", {1, 2, 3}))
         .padding(16)
         .audioFrames(2)
         .writeTo(song);
@@ -48,8 +48,8 @@ TEST(ReadCommand, ReportsThePictureSlotsAndMessagesAndWritesThePictures) {
         {"PictureID": 4, "Description": "Back", "Type": 0, "Width": 0, "Height": 0},
         {"PictureID": 12, "Description": "Mine", "Type": 1, "Width": 6, "Height": 4}])");
     EXPECT_EQ(report["Pictures"], expected);
-    ASSERT_EQ(report["Messages"].size(), 1u);
-    EXPECT_TRUE(report["Messages"][0].get<std::string>().starts_with(tmp + "/web"));
+    EXPECT_EQ(report["Messages"],
+              nlohmann::json::parse(R"(["APIC frame at byte 10: image type \"image/webp\" is not one this control loads"])"));
     EXPECT_TRUE(std::filesystem::is_empty(tmp));
 
     std::vector<std::string> written;

@@ -34,14 +34,17 @@ struct FormatCase {
     Reader reader;
     PictureKind kind;
     int width, height;
+    // The other reader reads it too: the decoder reads the bitmaps, GIF,
+    // JPEG and icons that covers under its types often are.
+    bool bothRead = false;
 };
 
 const FormatCase kFormats[] = {
-    {"bmp", [] { return gmPicture("bmp", 7, 5); }, Reader::StandardLoader, PictureKind::Bitmap, 7, 5},
-    {"gif", [] { return gmPicture("gif", 7, 5); }, Reader::StandardLoader, PictureKind::Bitmap, 7, 5},
-    {"jpeg", [] { return gmPicture("jpeg", 7, 5); }, Reader::StandardLoader, PictureKind::Bitmap, 7, 5},
+    {"bmp", [] { return gmPicture("bmp", 7, 5); }, Reader::StandardLoader, PictureKind::Bitmap, 7, 5, true},
+    {"gif", [] { return gmPicture("gif", 7, 5); }, Reader::StandardLoader, PictureKind::Bitmap, 7, 5, true},
+    {"jpeg", [] { return gmPicture("jpeg", 7, 5); }, Reader::StandardLoader, PictureKind::Bitmap, 7, 5, true},
     {"pcx", [] { return gmPicture("pcx", 7, 5); }, Reader::StandardLoader, PictureKind::Bitmap, 7, 5},
-    {"ico", [] { return iconFile(1, 4, 3); }, Reader::StandardLoader, PictureKind::Icon, 4, 3},
+    {"ico", [] { return iconFile(1, 4, 3); }, Reader::StandardLoader, PictureKind::Icon, 4, 3, true},
     {"cur", [] { return iconFile(2, 4, 3); }, Reader::StandardLoader, PictureKind::Icon, 4, 3},
     // 200 x 100 units at 1440 per inch, drawn at 96 pixels per inch.
     {"wmf", [] { return metafile(); }, Reader::StandardLoader, PictureKind::Metafile, 14, 7},
@@ -68,7 +71,13 @@ TEST(GmPictures, EachReaderReadsItsFormatsAndRefusesTheOthers) {
         EXPECT_EQ(picture->widthPixels(), c.width);
         EXPECT_EQ(picture->heightPixels(), c.height);
         EXPECT_EQ(picture->rgbaPixels().size(), static_cast<std::size_t>(c.width) * c.height * 4);
-        EXPECT_EQ(errorOf([&] { load(other(c.reader), path); }), 481);
+        if (c.bothRead) {
+            const PictureRef decoded = load(other(c.reader), path);
+            EXPECT_EQ(decoded->kind(), PictureKind::Bitmap);
+            EXPECT_EQ(decoded->rgbaPixels(), picture->rgbaPixels());
+        } else {
+            EXPECT_EQ(errorOf([&] { load(other(c.reader), path); }), 481);
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 #include "base/runtime_error.h"
+#include "fixtures/picture_builder.h"
 #include "control/tavrix.h"
 #include "linux/component_registry.h"
 #include "linux/console_ui.h"
@@ -38,13 +40,13 @@ TEST(ComponentRegistry, AHostCanDoWithoutTheDecoder) {
     EXPECT_EQ(errorOf([&] { platform.platform().components.createObject(kDecoderId); }), 429);
 }
 
-TEST(ConsoleUI, AMessageBoxIsPrintedOnStandardErrorAndRecorded) {
+TEST(ConsoleUI, ANoticeIsPrintedOnStandardErrorAndRecorded) {
     linux_platform::ConsoleUI ui;
     ::testing::internal::CaptureStderr();
-    ui.messageBox(u"/tmp/IMAabc123");
+    ui.notice(u"a notice");
     ui.doEvents();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "/tmp/IMAabc123\n");
-    EXPECT_EQ(ui.messages, std::vector<Text>{u"/tmp/IMAabc123"});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "a notice\n");
+    EXPECT_EQ(ui.messages, std::vector<Text>{u"a notice"});
 }
 
 
@@ -88,7 +90,48 @@ TEST_F(LinuxPictureReadTest, EveryKindOfPictureLandsWhereItShould) {
         EXPECT_EQ(slot(e.slot).description, e.description);
     }
     ASSERT_EQ(platform.console().messages.size(), 1u);
-    EXPECT_TRUE(toUtf8(platform.console().messages[0]).starts_with(tmp_.path() + "/web"));
+    const std::string notice = toUtf8(platform.console().messages[0]);
+    EXPECT_TRUE(notice.starts_with("APIC frame at byte ")) << notice;
+    EXPECT_TRUE(notice.ends_with(": image type \"image/webp\" is not one this control loads")) << notice;
+}
+
+// The covers that taggers write give the slots what GraphicsMagick reads
+// from the same files, as the Windows platform's tests hold that one to.
+TEST_F(LinuxPictureReadTest, CoversLoadWithTheSizesAndPixelsOfGraphicsMagick) {
+    for (const fixtures::CoverPicture& cover : fixtures::coverPictures()) {
+        SCOPED_TRACE(cover.name);
+        const std::string path = files_.file(std::string(cover.name)), pixels = path + ".rgba";
+        fixtures::writeFile(path, cover.bytes);
+        ASSERT_TRUE(runCommand("gm convert '" + path + "' -depth 8 'rgba:" + pixels + "'"));
+        ASSERT_TRUE(runCommand("gm identify -format '%w %h' '" + path + "' > '" + path + ".size'"));
+        int width = 0, height = 0;
+        std::ifstream(path + ".size") >> width >> height;
+        ASSERT_EQ(read(tagWithPictures({apicData(cover.mimeType, 3, "Front", cover.bytes)})), 0);
+        EXPECT_EQ(slot(3).picture->kind(), PictureKind::Bitmap);
+        EXPECT_EQ(slot(3).picture->widthPixels(), width);
+        EXPECT_EQ(slot(3).picture->heightPixels(), height);
+        EXPECT_EQ(slot(3).picture->rgbaPixels(), fixtures::readFile(pixels));
+    }
+}
+
+// By case and by list: a MIME type in capitals takes its lower-case form's
+// loader, a type of neither list reaches none.
+TEST_F(LinuxPictureReadTest, ImageTypesInAnyCaseTakeTheirLoaders) {
+    const Bytes jpeg = gmPicture("jpeg", 6, 4), png = gmPicture("png", 5, 7), tiff = gmPicture("tiff", 3, 2);
+    const struct {
+        const char* mime;
+        const Bytes& picture;
+        int width;  // 0 for an empty slot
+    } cases[] = {
+        {"image/JPEG", jpeg, 6}, {"IMAGE/Jpg", jpeg, 6}, {"image/PNG", png, 5}, {"image/Png", png, 5},
+        {"image/TIFF", tiff, 3}, {"image/webp", png, 0}, {"image/WEBP", png, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mime);
+        ASSERT_EQ(read(tagWithPictures({apicData(c.mime, 3, "d", c.picture)})), 0);
+        EXPECT_EQ(slot(3).picture->widthPixels(), c.width);
+        EXPECT_EQ(slot(3).description, c.width ? u"d" : u"");
+    }
 }
 
 TEST_F(LinuxPictureReadTest, APictureTheLoaderCannotReadEndsRead) {

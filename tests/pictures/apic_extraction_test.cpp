@@ -1,6 +1,7 @@
 #include "picture_read_fixture.h"
 
 #include "pictures/image_types.h"
+#include "support/platform_files.h"
 
 namespace tavrix::test {
 namespace {
@@ -11,7 +12,7 @@ using fixtures::bytesOf;
 
 const Bytes kPicture{0x89, 'P', 'I', 'C', 0x0D, 0x0A, 0x00, 0x1A, 0xFF};
 
-enum class Expect { Standard, Decoder, MessageBox };
+enum class Expect { Standard, Decoder, Notice };
 
 struct RouteCase {
     const char* mime;
@@ -19,31 +20,60 @@ struct RouteCase {
     const char* nameStart;  // of the temporary file
 };
 
+// By list and by case: a MIME type in any case takes the path of its
+// lower-case form, and its temporary file the lower-case prefix.
 const RouteCase kRouteCases[] = {
     {"image/jpeg", Expect::Standard, "jpe"}, {"image/png", Expect::Decoder, "png"},
     {"jpg", Expect::Standard, "jpg"},        {"png", Expect::Decoder, "png"},
     {"image/jif", Expect::Standard, "jif"},  {"image/tiff", Expect::Decoder, "tif"},
     {"image/emf", Expect::Standard, "emf"},  {"image/eps", Expect::Decoder, "eps"},
-    {"IMAGE/JPEG", Expect::MessageBox, "IMA"}, {"image/JPG", Expect::MessageBox, "JPG"},
-    {"image/", Expect::MessageBox, ""},      {"-->", Expect::MessageBox, ""},
-    {"image/../../x", Expect::MessageBox, ""},
+    {"image/JPEG", Expect::Standard, "jpe"}, {"image/Png", Expect::Decoder, "png"},
+    {"image/JPG", Expect::Standard, "jpg"},  {"IMAGE/JPEG", Expect::Standard, "jpe"},
+    {"Image/Gif", Expect::Standard, "gif"},  {"image/TIFF", Expect::Decoder, "tif"},
+    {"PNG", Expect::Decoder, "png"},         {"image/x-ICON", Expect::Notice, "x"},
+    {"image/webp", Expect::Notice, "web"},   {"image/WebP", Expect::Notice, "web"},
+    {"image/", Expect::Notice, ""},          {"-->", Expect::Notice, ""},
+    {"image/../../x", Expect::Notice, ""},
 };
 
-TEST_F(PictureReadTest, ImageTypeChoosesTheLoaderAndTheFileHoldsThePictureBytes) {
+// The suite's temporary files, with the name of each one made.
+class RecordingTempFiles final : public TempFiles {
+public:
+    Text createUnique(const Text& prefix) override {
+        return made.emplace_back(platformTempFiles().createUnique(prefix));
+    }
+    void remove(const Text& path) override { platformTempFiles().remove(path); }
+    std::vector<Text> made;
+};
+
+struct RecordingPlatformHolder {
+    RecordingTempFiles temps;
+    FakePlatform fake{PlatformParts{.tempFiles = &temps}};
+};
+
+class ImageTypeReadTest : protected RecordingPlatformHolder, public PictureReadBase {
+protected:
+    ImageTypeReadTest() : PictureReadBase(fake.platform) {}
+};
+
+TEST_F(ImageTypeReadTest, ImageTypeChoosesTheLoaderAndTheFileHoldsThePictureBytes) {
     for (const auto& c : kRouteCases) {
         SCOPED_TRACE(c.mime);
         fake.reset();
+        temps.made.clear();
         ASSERT_EQ(read(tagWithPictures({apicData(c.mime, 3, "Cover", kPicture)})), 0);
         const std::vector<LoadCall>& calls =
             c.route == Expect::Standard ? fake.loader.calls : fake.registry.calls;
-        if (c.route == Expect::MessageBox) {
+        if (c.route == Expect::Notice) {
             EXPECT_TRUE(fake.loader.calls.empty());
             EXPECT_TRUE(fake.registry.calls.empty());
-            ASSERT_EQ(fake.ui.messages.size(), 1u);
             EXPECT_TRUE(slot(3).picture->isEmpty());
             EXPECT_EQ(slot(3).description, u"");
-            const std::string shown = toUtf8(fake.ui.messages[0]);
-            EXPECT_TRUE(inTmpWithNameStart(shown, c.nameStart)) << shown;
+            // The frame and its type, not the temporary file, which is gone.
+            EXPECT_EQ(fake.ui.messages, std::vector<Text>{fromUtf8(std::string("APIC frame at byte 10: image type \"") +
+                                                                    c.mime + "\" is not one this control loads")});
+            ASSERT_EQ(temps.made.size(), 1u);
+            EXPECT_TRUE(inTmpWithNameStart(toUtf8(temps.made[0]), c.nameStart)) << toUtf8(temps.made[0]);
             continue;
         }
         EXPECT_TRUE(fake.ui.messages.empty());
@@ -55,16 +85,17 @@ TEST_F(PictureReadTest, ImageTypeChoosesTheLoaderAndTheFileHoldsThePictureBytes)
     }
 }
 
-TEST(ImageTypes, EachListTakesItsTypesAndNothingElse) {
+TEST(ImageTypes, EachListTakesItsTypesInAnyCaseAndNothingElse) {
     for (const char16_t* type : {u"bmp", u"dib", u"gif", u"jpg", u"jpeg", u"jif", u"pcx", u"wmf", u"emf",
-                                 u"ico", u"cur"})
+                                 u"ico", u"cur", u"BMP", u"Dib", u"JPEG", u"JpG", u"CUR"})
         EXPECT_EQ(routeForImageType(type), PictureRoute::StandardLoader) << toUtf8(type);
     for (const char16_t* type : {u"ai", u"eps", u"pct", u"png", u"ps", u"tga", u"tif", u"tiff", u"icb",
-                                 u"vda", u"vst", u"att", u"fax"})
+                                 u"vda", u"vst", u"att", u"fax", u"PNG", u"Tiff", u"AI", u"faX"})
         EXPECT_EQ(routeForImageType(type), PictureRoute::Decoder) << toUtf8(type);
     EXPECT_EQ(imageTypeRoutes().size(), 24u);
-    for (const char16_t* type : {u"Jpeg", u"PNG", u"", u"jpeg ", u"webp"})
-        EXPECT_EQ(routeForImageType(type), PictureRoute::MessageBox) << toUtf8(type);
+    // Only ASCII letters have a case: U+0130 and U+212A are no "i" and "k".
+    for (const char16_t* type : {u"", u"jpeg ", u"webp", u"\u0130co", u"\u212Aa"})
+        EXPECT_EQ(routeForImageType(type), PictureRoute::Notice) << toUtf8(type);
 }
 
 struct DescriptionCase {
@@ -151,7 +182,7 @@ TEST_F(PictureReadTest, DamagedFramesAndFilesCutShort) {
     }
 }
 
-TEST_F(PictureReadTest, PictureType21WithAnUnlistedTypeOnlyShowsTheMessageBox) {
+TEST_F(PictureReadTest, PictureType21WithAnUnlistedTypeOnlyGivesTheNotice) {
     EXPECT_EQ(read(tagWithPictures({apicData("image/webp", 21, "", kPicture)})), 0);
     EXPECT_EQ(fake.ui.messages.size(), 1u);
 }
@@ -169,6 +200,28 @@ TEST_F(PictureReadTest, LoaderErrorLeavesTheNewDescriptionAndTheOldPicture) {
     EXPECT_EQ(slot(3).description, u"second");
     EXPECT_EQ(slot(4).description, u"third");
     EXPECT_EQ(slot(4).picture->widthPixels(), static_cast<int>(kPicture.size()));
+}
+
+// Two reads of one file tell the same: the detail names the frame and its
+// type, not the temporary file, which is gone.
+TEST_F(PictureReadTest, ALoaderErrorNamesTheFrameAndItsImageType) {
+    fake.loader.failWith = 481;
+    const Bytes file =
+        tagWithPictures({apicData("image/webp", 4, "", kPicture), apicData("image/JPEG", 3, "", kPicture)});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const std::string path = files_.file("song.mp3");
+        fixtures::writeFile(path, file);
+        control.put_Filename(fromUtf8(path));
+        try {
+            control.Read();
+            ADD_FAILURE() << "Read raised nothing";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), 481);
+            EXPECT_EQ(e.detail(), "APIC extraction, APIC frame at byte 43: picture slots, slot 3: loading image type "
+                                  "\"image/JPEG\" with the platform picture loader");
+        }
+    }
 }
 
 TEST_F(PictureReadTest, TheLaterPictureOfATypeWins) {

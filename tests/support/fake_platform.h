@@ -44,8 +44,8 @@ public:
 // A form goes to the test's own code, which plays the user.
 class RecordingUI final : public HostUI {
 public:
-    void messageBox(const Text& text) override {
-        ++messageBoxes;
+    void notice(const Text& text) override {
+        ++noticesGiven;
         if (keepMessages) messages.push_back(text);
     }
     void doEvents() override {
@@ -60,11 +60,11 @@ public:
         --open;
     }
 
-    // False: message boxes and forms are only counted, so that a long run
+    // False: notices and forms are only counted, so that a long run
     // stays small.
     bool keepMessages = true;
     std::vector<Text> messages;
-    long messageBoxes = 0;
+    long noticesGiven = 0;
     int doEventsCalls = 0;
     std::function<void()> onEvents;
     std::function<void(const AboutForm&)> user;

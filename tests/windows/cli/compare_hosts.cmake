@@ -1,8 +1,7 @@
 # Runs tavrix.exe (under Wine) and the Linux host on the same files, each in a
 # folder of its own with the same names, and fails on any difference in what
-# they print or write, aside from what belongs to the platform: the paths of
-# temporary files in message boxes, the texts of errors, the bytes of PNG
-# images (their pixels are compared).
+# they print or write, aside from what belongs to the platform: the texts of
+# errors, the bytes of PNG images (their pixels are compared).
 #   cmake -DWINDOWS_HOST=tavrix.exe -DEMULATOR=wine-run -DLINUX_HOST=tavrix
 #         -DFILES=folder -DWORK=folder [-DGM=gm] -P compare_hosts.cmake
 cmake_minimum_required(VERSION 3.21)
@@ -73,15 +72,9 @@ function(expect_same_run name)
   expect_same("${name}: standard output" "${${name}_win_out}" "${${name}_lin_out}")
 endfunction()
 
-# The parts of a JSON Lines object of read that are the platform's own: the
-# message boxes show temporary paths (their number is kept), and an error's
-# text is the system's (its number and detail are kept).
+# The part of a JSON Lines object of read that is the platform's own: an
+# error's text is the system's (its number and detail are kept).
 function(platform_neutral line out)
-  string(JSON messages ERROR_VARIABLE none LENGTH "${line}" Messages)
-  if(NOT none)
-    string(JSON line REMOVE "${line}" Messages)
-    string(JSON line SET "${line}" MessageCount "${messages}")
-  endif()
   string(JSON error ERROR_VARIABLE none GET "${line}" Error)
   if(NOT none)
     string(JSON line REMOVE "${line}" Error Description)
@@ -90,8 +83,7 @@ function(platform_neutral line out)
 endfunction()
 
 # What a host prints on standard error about the files it was given: the
-# lines that start with a file's name, each error's text aside. Message boxes
-# print temporary paths, which differ.
+# lines that start with a file's name, each error's text aside.
 function(file_lines text out)
   json_lines("${text}" lines)
   set(kept)
@@ -121,7 +113,7 @@ file(SHA256 "${WORK}/win/saved.mp3" win_saved)
 file(SHA256 "${WORK}/lin/saved.mp3" lin_saved)
 expect_same("save: the file written" "${win_saved}" "${lin_saved}")
 
-set(read_files full.mp3 v1.mp3 v24.mp3 unsync.mp3 short.mp3 missing.mp3 "ü ☃.mp3" saved.mp3)
+set(read_files full.mp3 covers.mp3 v1.mp3 v24.mp3 unsync.mp3 short.mp3 missing.mp3 "ü ☃.mp3" saved.mp3)
 on_both(read read --json --pictures pictures ${read_files})
 expect_same("read: exit status" "${read_win_status}" "${read_lin_status}")
 file_lines("${read_win_err}" win_errors)
@@ -146,9 +138,9 @@ if(win_count EQUAL files_count AND lin_count EQUAL files_count)
   endforeach()
 endif()
 
-# The pictures each side wrote: the same names, the same pixels. Slot 0 holds
-# the JPEG picture, whose decoders may round differently; its size is in the
-# JSON lines.
+# The pictures each side wrote: the same names, the same pixels. Slot 0 (of
+# full.mp3 and saved.mp3) and slot 10 of covers.mp3 hold JPEG pictures,
+# whose decoders may round differently; their sizes are in the JSON lines.
 file(GLOB win_pictures RELATIVE "${WORK}/win/pictures" "${WORK}/win/pictures/*.png")
 file(GLOB lin_pictures RELATIVE "${WORK}/lin/pictures" "${WORK}/lin/pictures/*.png")
 expect_same("read --pictures: the files written" "${win_pictures}" "${lin_pictures}")
@@ -157,7 +149,7 @@ if(NOT lin_pictures)
 endif()
 if(GM)
   foreach(picture IN LISTS lin_pictures)
-    if(picture MATCHES "slot-00")
+    if(picture MATCHES "slot-00|covers-slot-10")
       continue()
     endif()
     foreach(side win lin)
@@ -171,9 +163,6 @@ endif()
 
 # The listing for a person and the batch host's totals.
 on_both(listing read ${read_files})
-foreach(side win lin)
-  string(REGEX REPLACE "\nMessages +\\[[^\n]*" "\nMessages" listing_${side}_out "${listing_${side}_out}")
-endforeach()
 expect_same_run(listing)
 on_both(summary read --summary ${read_files})
 expect_same_run(summary)

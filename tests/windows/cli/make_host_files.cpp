@@ -4,6 +4,7 @@
 // (pic.gif, pic.jpg), made with GraphicsMagick.
 #include <string>
 
+#include "fixtures/picture_builder.h"
 #include "fixtures/program_arguments.h"
 #include "fixtures/tag_builder.h"
 
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
 
     // Every frame kind of the lists, MCDI and pictures in three slots, one of
     // them with a description in the code page's upper half; an image type
-    // that no loader takes shows a message box.
+    // that no loader takes gives a notice.
     TagBuilder()
         .v23()
         .frame("TIT2", "\0Full Tag\0"s)
@@ -38,6 +39,18 @@ int main(int argc, char** argv) {
         .id3v1({.song = "Full Tag", .artist = "Caf\xe9 Band", .album = "Side by Side", .year = "2026",
                 .comment = "both hosts", .track = 7, .genre = 17})
         .writeTo(out + "full.mp3");
+
+    // The covers taggers write, PNG in each layout and TIFF, one a slot from
+    // slot 1 on, and a type no loader takes in capitals and in lower case:
+    // the same slots, sizes and pixels on both hosts.
+    TagBuilder covers;
+    covers.v23().frame("TIT2", "\0Covers"s);
+    std::uint8_t slot = 1;
+    for (const CoverPicture& cover : coverPictures())
+        covers.frame("APIC", apicData(cover.mimeType, slot++, cover.name, cover.bytes));
+    covers.frame("APIC", apicData("image/JPEG", slot, "capitals", readFile(pictures + "pic.jpg")));
+    covers.frame("APIC", apicData("image/WEBP", ++slot, "webp", bmpPicture(2, 2)));
+    covers.audioFrames(4).writeTo(out + "covers.mp3");
 
     // ID3v1 alone, its fields padded with blanks and NULs for the trimming.
     TagBuilder()

@@ -168,6 +168,10 @@ public:
         platformStep("createUnique");
         return temp_.createUnique(prefix);
     }
+    void remove(const Text& path) override {
+        platformStep("removeTemporary");
+        temp_.remove(path);
+    }
 
 private:
     windows_platform::Win32TempFiles temp_;
@@ -199,7 +203,7 @@ private:
 // The host's windows, without windows: nothing waits for a user.
 class QuietUI final : public HostUI, public UrlOpener {
 public:
-    void messageBox(const Text&) override { platformStep("messageBox"); }
+    void notice(const Text&) override { platformStep("notice"); }
     void doEvents() override { platformStep("doEvents"); }
     void showModal(const AboutForm&) override { platformStep("showModal"); }
     void open(const Text&) override { platformStep("open"); }

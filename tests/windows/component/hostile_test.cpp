@@ -22,9 +22,11 @@
 
 #include "com_test_support.h"
 #include "fixtures/hostile_files.h"
+#include "fixtures/picture_builder.h"
 #include "heap_check.h"
 #include "platform_test_support.h"
 #include "scratch_folder.h"
+#include "window_watch.h"
 #include "windows/component/component_identity.h"
 
 namespace tavrix::test {
@@ -429,6 +431,7 @@ TEST_F(Hostile, EveryHostileFileEndsInAResultOrANumberedErrorInBoundedMemory) {
     const std::wstring tempFolder = temp.path().wstring() + L"\\";
     SetEnvironmentVariableW(L"TMP", tempFolder.c_str());
     const RegisteredDecoder decoder;  // the outside decoder sees its pictures too
+    const WindowWatch windowsMade;
     const std::set<long> numbered{5, 6, 53, 62, 63, 340, 481};
     Client reader(control);
     int failed = 0;
@@ -453,8 +456,128 @@ TEST_F(Hostile, EveryHostileFileEndsInAResultOrANumberedErrorInBoundedMemory) {
         EXPECT_TRUE(processHeapsValid()) << "the heap is damaged";
     }
     SetEnvironmentVariableW(L"TMP", nullptr);
+    EXPECT_EQ(windowsMade.created(), std::vector<std::wstring>{}) << "a window opened during Read";
     std::printf("%d of %zu hostile files ended in a numbered error; peak working set %zu MB\n", failed,
                 fixtures::hostileFiles().size(), peakWorkingSet() >> 20);
+}
+
+// --- The imaging component, where no outside decoder is installed ---------------
+
+enum class Loads { Yes, No, Either };
+
+struct HostilePicture {
+    std::string name;
+    std::string mime;
+    Bytes picture;
+    Loads loads;
+};
+
+Bytes changed(Bytes bytes, const std::function<void(Bytes&)>& change) {
+    change(bytes);
+    return bytes;
+}
+
+Bytes cut(Bytes bytes, std::size_t length) {
+    bytes.resize(std::min(length, bytes.size()));
+    return bytes;
+}
+
+// PNG: the header chunk's width at 16 and height at 20, its bit depth at 24
+// and colour type at 25; the image data chunk from 33 on, its data at 41.
+// TIFF: the directory's offset at 4, its count at 8, then 12-byte entries,
+// whose values (width, height, ..., strip offset, ..., strip bytes) sit at
+// 18, 30, 42, 54, 66, 78, 90, 102 and 114.
+std::vector<HostilePicture> hostilePngAndTiff() {
+    using namespace fixtures;
+    const Bytes png = pngImage({.width = 16, .height = 8});
+    const Bytes tiff = tiffImage(16, 8);
+    const auto sized = [&](std::uint32_t width, std::uint32_t height) {
+        return changed(png, [&](Bytes& b) { put32BigEndianAt(b, 16, width); put32BigEndianAt(b, 20, height); sealPngChunk(b, 8); });
+    };
+    const auto header = [&](std::size_t at, std::uint8_t value) {
+        return changed(png, [&](Bytes& b) { b[at] = value; sealPngChunk(b, 8); });
+    };
+    const auto entry = [&](std::size_t at, std::uint32_t value) { return changed(tiff, [&](Bytes& b) { put32At(b, at, value); }); };
+    return {
+        {"png-valid", "image/png", png, Loads::Yes},
+        {"png-16385-wide", "image/png", sized(16385, 8), Loads::No},
+        {"png-16385-wide-with-its-data", "image/png", pngImage({.width = 16385, .height = 1}), Loads::No},
+        {"png-40000x40000", "image/png", sized(40000, 40000), Loads::No},
+        {"png-5001x5001", "image/png", sized(5001, 5001), Loads::No},
+        // Within the limits, with the data of 16 x 8 pixels.
+        {"png-16384x1525-without-its-data", "image/png", sized(16384, 1525), Loads::No},
+        {"png-cut-in-the-header", "image/png", cut(png, 20), Loads::No},
+        {"png-cut-before-the-data", "image/png", cut(png, 41), Loads::No},
+        {"png-cut-in-half", "image/png", cut(png, png.size() / 2), Loads::No},
+        {"png-cut-by-a-byte", "image/png", cut(png, png.size() - 1), Loads::Either},
+        // Wine's codec reads past a wrong checksum, as its header holds.
+        {"png-header-crc-wrong", "image/png", changed(png, [](Bytes& b) { b[30] ^= 0xFF; }), Loads::Either},
+        {"png-bit-depth-7", "image/png", header(24, 7), Loads::No},
+        {"png-colour-type-5", "image/png", header(25, 5), Loads::No},
+        {"png-palette-missing", "image/png", header(25, 3), Loads::No},
+        {"png-data-chunk-of-2-gb", "image/png", changed(png, [](Bytes& b) { put32BigEndianAt(b, 33, 0x7FFFFFFF); }), Loads::No},
+        {"png-data-not-zlib", "image/png", changed(png, [](Bytes& b) { b[41] = 0xFF; b[42] = 0xFF; sealPngChunk(b, 33); }), Loads::No},
+        {"png-signature-only", "image/png", cut(png, 8), Loads::No},
+        {"tiff-valid", "image/tiff", tiff, Loads::Yes},
+        {"tiff-20000-wide", "image/tiff", entry(18, 20000), Loads::No},
+        {"tiff-16385-wide-with-its-data", "image/tiff", tiffImage(16385, 1), Loads::No},
+        {"tiff-5001x5001", "image/tiff", changed(tiff, [](Bytes& b) { put32At(b, 18, 5001); put32At(b, 30, 5001); }), Loads::No},
+        {"tiff-16384x1525-without-its-data", "image/tiff", changed(tiff, [](Bytes& b) { put32At(b, 18, 16384); put32At(b, 30, 1525); put32At(b, 102, 1525); }), Loads::No},
+        {"tiff-directory-past-end", "image/tiff", changed(tiff, [](Bytes& b) { put32At(b, 4, 0x7FFFFFF0); }), Loads::No},
+        {"tiff-65535-entries", "image/tiff", changed(tiff, [](Bytes& b) { put16At(b, 8, 0xFFFF); }), Loads::No},
+        {"tiff-no-entries", "image/tiff", changed(tiff, [](Bytes& b) { put16At(b, 8, 0); }), Loads::No},
+        {"tiff-strip-past-end", "image/tiff", entry(78, 0x7FFFFFF0), Loads::No},
+        {"tiff-strip-of-4-gb", "image/tiff", entry(114, 0xFFFFFFF0), Loads::Either},
+        {"tiff-compression-99", "image/tiff", changed(tiff, [](Bytes& b) { put16At(b, 54, 99); }), Loads::No},
+        {"tiff-300-samples", "image/tiff", changed(tiff, [](Bytes& b) { put16At(b, 90, 300); }), Loads::No},
+        {"tiff-cut-after-its-directory", "image/tiff", cut(tiff, 8 + 2 + 12 * 10 + 4 + 6), Loads::No},
+        {"tiff-cut-in-half", "image/tiff", cut(tiff, tiff.size() / 2), Loads::Either},
+        // A TIFF header on a PNG, a PNG under a TIFF's type: the codec of the
+        // bytes, and no other, is asked.
+        {"png-as-tiff", "image/tiff", png, Loads::Yes},
+        {"tiff-signature-on-a-png", "image/png", changed(png, [](Bytes& b) { b[0] = 'I', b[1] = 'I', b[2] = 42, b[3] = 0; }), Loads::No},
+    };
+}
+
+// The type of picture slot 3 (PICTYPE_NONE for the empty picture).
+SHORT slotType(Client& reader) {
+    reader.putShort(L"PictureID", 3);
+    Var picture;
+    if (FAILED(reader.invoke(L"Picture", DISPATCH_PROPERTYGET, {}, &picture.v).hr) || picture.v.vt != VT_DISPATCH)
+        return -1;
+    const ComRef<IPicture> ole = ComRef<IDispatch>::share(picture.v.pdispVal).query<IPicture>(IID_IPicture);
+    SHORT type = -1;
+    if (ole) ole->get_Type(&type);
+    return type;
+}
+
+TEST_F(Hostile, DamagedPngAndTiffCoversThroughTheImagingComponentLeaveTheHostWhole) {
+    ScratchFolder files, temp;
+    const std::wstring tempFolder = temp.path().wstring() + L"\\";
+    SetEnvironmentVariableW(L"TMP", tempFolder.c_str());
+    const WindowWatch windowsMade;
+    Client reader(control);
+    for (const HostilePicture& c : hostilePngAndTiff()) {
+        SCOPED_TRACE(c.name);
+        const Text path = files.file(u"cover.mp3");
+        writeWhole(path, fixtures::TagBuilder().v23().frame("APIC", fixtures::apicData(c.mime, 3, "cover", c.picture))
+                             .audioFrames(2).bytes());
+        reader.putText(L"Filename", std::wstring(path.begin(), path.end()));
+        // The decoder's failures are caught: Read goes on, the slot has its
+        // description and, for a picture that did not load, no picture.
+        EXPECT_EQ(reader.call(L"Read").hr, S_OK);
+        const SHORT type = slotType(reader);
+        if (c.loads != Loads::Either) {
+            EXPECT_EQ(type, c.loads == Loads::Yes ? PICTYPE_BITMAP : PICTYPE_NONE);
+        }
+        EXPECT_EQ(reader.getText(L"PictureDescription"), L"cover");
+        EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "a temporary file stayed behind";
+        EXPECT_LT(peakWorkingSet(), kMemoryBound);
+        EXPECT_TRUE(processHeapsValid()) << "the heap is damaged";
+    }
+    SetEnvironmentVariableW(L"TMP", nullptr);
+    EXPECT_EQ(windowsMade.created(), std::vector<std::wstring>{}) << "a window opened during Read";
+    std::printf("peak working set %zu MB\n", peakWorkingSet() >> 20);
 }
 
 }  // namespace

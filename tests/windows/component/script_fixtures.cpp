@@ -2,6 +2,7 @@
 //   tavrix_component_script_fixtures FOLDER
 // tagged.mp3: an ID3v2.3 tag with one text frame, MPEG audio and an ID3v1.1
 // tag; v24.mp3: an ID3v2.4 tag, which Read reports through its Error event;
+// webp-cover.mp3: a cover of a type that no loader takes, and an ID3v1 tag;
 // hostile/: the hostile files of the fixture builder, with the outcome of
 // each that decides its own in hostile-expected.txt.
 #include <filesystem>
@@ -38,7 +39,16 @@ int main(int argc, char** argv) {
                                     .comment = "Comment", .track = 7, .genre = 17})
                             .bytes();
     const auto v24 = TagBuilder().id3v2(4).frame("TIT2", "\0T"s).audioFrames(2).bytes();
-    bool written = write(folder + "/tagged.mp3", tagged) && write(folder + "/v24.mp3", v24);
+    const auto webpCover = TagBuilder()
+                               .v23()
+                               .frame("APIC", tavrix::fixtures::apicData("image/webp", 3, "Front",
+                                                                         tavrix::fixtures::bytesOf("RIFF\0\0\0\0WEBP"s)))
+                               .audioFrames(2)
+                               .id3v1({.song = "Webp cover", .artist = "", .album = "", .year = "", .comment = "",
+                                       .track = 1, .genre = 17})
+                               .bytes();
+    bool written = write(folder + "/tagged.mp3", tagged) && write(folder + "/v24.mp3", v24) &&
+                   write(folder + "/webp-cover.mp3", webpCover);
     std::filesystem::remove_all(folder + "/hostile");
     std::filesystem::create_directories(folder + "/hostile");
     std::ofstream expected(folder + "/hostile-expected.txt");

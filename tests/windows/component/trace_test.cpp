@@ -10,6 +10,9 @@
 #include "com_test_support.h"
 #include "control/member_table.h"
 #include "debug_output.h"
+#include "fixtures/tag_builder.h"
+#include "scratch_folder.h"
+#include "window_watch.h"
 #include "windows/component/component_identity.h"
 
 namespace tavrix::test {
@@ -72,6 +75,29 @@ TEST(Trace, EachCallGoesToTheDebuggerOutputWithItsResult) {
                                0, nullptr, nullptr, &hr),
                   S_OK);
         EXPECT_TRUE(hasLine(output.lines(), "_Tavrix Read -> 0x800A0035 runtime error 53")) << joined(output.lines());
+    }
+    CoUninitialize();
+}
+
+// A cover that no loader takes is told to the trace, and to no window: a
+// host's developer finds it there, a host's user never waits on it.
+TEST(Trace, ANoticeGoesToTheTraceAndToNoWindow) {
+    CoInitialize(nullptr);
+    {
+        const ScratchFolder folder;
+        const Text path = folder.file(u"webp.mp3");
+        fixtures::writeFile(toUtf8(path), fixtures::TagBuilder().v23()
+                                              .frame("APIC", fixtures::apicData("image/webp", 3, "", {1, 2, 3}))
+                                              .audioFrames(2).bytes());
+        const DebugOutput output;
+        const WindowWatch windowsMade;
+        Client control(newControl());
+        ASSERT_EQ(control.putText(L"Filename", std::wstring(path.begin(), path.end())).hr, S_OK);
+        EXPECT_EQ(control.call(L"Read").hr, S_OK);
+        EXPECT_TRUE(hasLine(output.lines(),
+                            "] notice: APIC frame at byte 10: image type \"image/webp\" is not one this control loads\n"))
+            << joined(output.lines());
+        EXPECT_EQ(windowsMade.created(), std::vector<std::wstring>{});
     }
     CoUninitialize();
 }

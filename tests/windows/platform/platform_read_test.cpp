@@ -1,15 +1,19 @@
 // The control over the whole Windows platform: attached pictures through the
-// system's temporary files, its OLE loader and the outside decoder; tag text
-// through the ANSI code page.
+// system's temporary files, its OLE loader, the outside decoder and the
+// imaging component that stands in for it; tag text through the ANSI code
+// page.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "control/tavrix.h"
+#include "fixtures/picture_builder.h"
 #include "fixtures/tag_builder.h"
 #include "platform_test_support.h"
 #include "scratch_folder.h"
+#include "window_watch.h"
 #include "windows/ole_picture.h"
 #include "windows/windows_platform.h"
 
@@ -24,7 +28,8 @@ using namespace std::string_literals;
 Bytes fixtureBytes(const char* name) { return readWhole(fixturePicture(name)); }
 
 // A control on the Windows platform whose temporary files go to a folder of
-// the test's own, which must be empty again after each Read.
+// the test's own, which must be empty again after each Read, and which opens
+// no window while it reads.
 class WindowsPlatformRead : public ::testing::Test {
 protected:
     WindowsPlatformRead() {
@@ -45,7 +50,10 @@ protected:
         const Text path = files.file(u"song.mp3");
         writeWhole(path, file);
         control.put_Filename(path);
-        return errorOf([&] { control.Read(); });
+        const WindowWatch windowsMade;
+        const int error = errorOf([&] { control.Read(); });
+        EXPECT_EQ(windowsMade.created(), std::vector<std::wstring>{}) << "a window opened during Read";
+        return error;
     }
     std::size_t leftInTemp() const {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(temp.path()), {}));
@@ -91,9 +99,75 @@ TEST_F(WindowsPlatformRead, PicturesReachTheirSlotsThroughTheLoaderAndTheDecoder
     EXPECT_EQ(leftInTemp(), 0u);
 }
 
-TEST_F(WindowsPlatformRead, WithoutTheDecoderOnlyTheDescriptionIsSet) {
-    ASSERT_EQ(read(tagWithPictures({apicData("image/png", 4, "Back", fixtureBytes("green.png"))})), 0);
+// What GraphicsMagick read from a cover when the tests were built: its
+// width and height, and its pixels as RGBA rows from the top.
+struct GmReading {
+    int width = 0, height = 0;
+    Bytes rgba;
+};
+
+GmReading gmReading(std::string_view cover) {
+    const std::string name = "covers/" + std::string(cover);
+    GmReading reading;
+    std::ifstream(std::filesystem::path(reinterpret_cast<const wchar_t*>(fixturePicture((name + ".size").c_str()).c_str())))
+        >> reading.width >> reading.height;
+    reading.rgba = fixtureBytes((name + ".rgba").c_str());
+    return reading;
+}
+
+// Without an outside decoder, the imaging component reads the covers that
+// taggers write: every layout of PNG, and TIFF, into OLE bitmaps with the
+// sizes and pixels, transparency included, that GraphicsMagick reads from
+// the same files on Linux.
+TEST_F(WindowsPlatformRead, CoversLoadWithTheSizesAndPixelsOfGraphicsMagick) {
+    for (const fixtures::CoverPicture& cover : fixtures::coverPictures()) {
+        SCOPED_TRACE(cover.name);
+        ASSERT_EQ(fixtureBytes(("covers/" + std::string(cover.name)).c_str()), cover.bytes) << "the file gm read";
+        ASSERT_EQ(read(tagWithPictures({apicData(cover.mimeType, 3, "Front", cover.bytes)})), 0);
+        const GmReading gm = gmReading(cover.name);
+        const PictureRef& picture = slot(3).picture;
+        EXPECT_NE(windows_platform::olePictureOf(*picture), nullptr);
+        EXPECT_EQ(picture->kind(), PictureKind::Bitmap);
+        EXPECT_EQ(picture->widthPixels(), gm.width);
+        EXPECT_EQ(picture->heightPixels(), gm.height);
+        EXPECT_EQ(picture->rgbaPixels(), gm.rgba);
+        EXPECT_EQ(slot(3).description, u"Front");
+    }
+    EXPECT_EQ(leftInTemp(), 0u);
+}
+
+// By case and by list, on the system's loaders: a MIME type in capitals
+// takes its lower-case form's loader; a type of neither list reaches no
+// loader and, as every Read here, opens no window.
+TEST_F(WindowsPlatformRead, ImageTypesInAnyCaseTakeTheirLoaders) {
+    const struct {
+        const char* mime;
+        const char* picture;
+        int width;  // 0 for an empty slot
+    } cases[] = {
+        {"image/JPEG", "red.jpg", 7}, {"IMAGE/Jpg", "red.jpg", 7}, {"image/Gif", "red.gif", 7},
+        {"image/PNG", "green.png", 5}, {"image/Png", "green.png", 5}, {"image/TIFF", "blue.tif", 3},
+        {"image/webp", "green.png", 0}, {"image/WEBP", "green.png", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mime);
+        ASSERT_EQ(read(tagWithPictures({apicData(c.mime, 3, "d", fixtureBytes(c.picture))})), 0);
+        EXPECT_EQ(slot(3).picture->widthPixels(), c.width);
+        EXPECT_EQ(slot(3).description, c.width ? u"d" : u"");
+    }
+    EXPECT_EQ(leftInTemp(), 0u);
+}
+
+// A registered decoder is asked first: it reads Targa, which the imaging
+// component is never handed.
+TEST_F(WindowsPlatformRead, ARegisteredDecoderIsAskedBeforeTheImagingComponent) {
+    const Bytes targa = tagWithPictures({apicData("image/tga", 4, "Back", fixtureBytes("red.tga"))});
+    ASSERT_EQ(read(targa), 0);
     EXPECT_TRUE(slot(4).picture->isEmpty());
+    EXPECT_EQ(slot(4).description, u"Back");
+    const RegisteredDecoder decoder;
+    ASSERT_EQ(read(targa), 0);
+    EXPECT_EQ(slot(4).picture->widthPixels(), 3);
     EXPECT_EQ(slot(4).description, u"Back");
     EXPECT_EQ(leftInTemp(), 0u);
 }

@@ -20,6 +20,7 @@
 #include "windows/ole_picture.h"
 #include "windows/ole_picture_loader.h"
 #include "windows/system_coercion.h"
+#include "windows/wic_picture_decoder.h"
 #include "windows/win32_file_access.h"
 #include "windows/windows_platform.h"
 
@@ -247,8 +248,11 @@ TEST_F(OutsideDecoder, FailuresComeBackAsRuntimeErrors) {
     writeWhole(dir.file(u"bad.png"), {'n', 'o', 't'});
     EXPECT_EQ(errorOf([&] { decode(dir.file(u"bad.png")); }), err::InvalidPicture) << "the object's own number";
     EXPECT_EQ(errorOf([&] { components.createObject(u"Other.Thing.1"); }), err::CannotCreateObject);
+    // Without it, the imaging component stands in for it.
     decoder.unregister();
-    EXPECT_EQ(errorOf([&] { components.createObject(u"PaintX.PictureDecoder.1"); }), err::CannotCreateObject);
+    const auto standIn = components.createObject(u"PaintX.PictureDecoder.1");
+    EXPECT_NE(dynamic_cast<windows_platform::WicPictureDecoder*>(standIn.get()), nullptr);
+    EXPECT_EQ(errorOf([&] { components.createObject(u"Other.Thing.1"); }), err::CannotCreateObject);
 }
 
 VARIANT variantOf(const NumberText& row) {
