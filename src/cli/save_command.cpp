@@ -2,7 +2,7 @@
 
 #include "cli/cli_host.h"
 #include "cli/save_warnings.h"
-#include "cli/stop_reason.h"
+#include "report/stop_reason.h"
 
 namespace tavrix::cli {
 

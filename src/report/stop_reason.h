@@ -7,7 +7,7 @@
 
 #include "control/tavrix.h"
 
-namespace tavrix::cli {
+namespace tavrix {
 
 // Error event codes after which Read reads nothing beyond the tag header.
 inline constexpr Integer kOtherVersionEvent = 100;
@@ -19,4 +19,4 @@ inline constexpr Integer kUnsynchronisationEvent = 101;
 // that raised neither.
 std::optional<std::string> stopReason(FileAccess& files, const Text& filename, const std::vector<Integer>& events);
 
-}  // namespace tavrix::cli
+}  // namespace tavrix
