@@ -63,12 +63,44 @@ py::object resultObject(FileResult& result, const ReadSettings& settings, Errors
     return reportDict(result, settings.pictureBytes);
 }
 
+// The platforms and controls that read() reads with: one is taken for each
+// call and given back after it, so that a program that calls read() again
+// and again, from one thread or many, makes only as many as it reads files
+// at once. They live as long as the process.
+class HostPool {
+public:
+    std::unique_ptr<ReaderHost> take() {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                std::unique_ptr<ReaderHost> host = std::move(free_.back());
+                free_.pop_back();
+                return host;
+            }
+        }
+        return std::make_unique<ReaderHost>();
+    }
+    void giveBack(std::unique_ptr<ReaderHost> host) {
+        const std::lock_guard lock(mutex_);
+        free_.push_back(std::move(host));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<ReaderHost>> free_;
+};
+
+HostPool& hostPool() {
+    static HostPool& pool = *new HostPool;  // never destroyed: the interpreter may outlive static destructors
+    return pool;
+}
+
 FileResult readHere(std::string name, const ReadSettings& settings) {
     py::gil_scoped_release released;
-    // Each thread that calls read() keeps one platform and control for the
-    // files it reads, as the threads of read_many do.
-    thread_local ReaderHost host;
-    return readFile(host, std::move(name), settings);
+    std::unique_ptr<ReaderHost> host = hostPool().take();
+    FileResult result = readFile(*host, std::move(name), settings);
+    hostPool().giveBack(std::move(host));
+    return result;
 }
 
 py::object readOne(py::handle path, const ReadSettings& settings, Errors errors) {

@@ -176,8 +176,11 @@ def test_threads_beyond_the_bound_are_refused_before_any_starts():
 # Reads with eight threads where the system lets the process have only a few
 # (a limit of tasks for its user): some threads start, then one cannot.
 _FEW_THREADS = """
-import os, resource, sys, tavrix
+import os, resource, sys, threading, tavrix
 paths = sys.argv[1:]
+# A thread started and ended first, so that the threads a runtime starts
+# with the first one (ThreadSanitizer's) are there before the count.
+threading.Thread(target=len, args=((),)).start()
 before = len(os.listdir("/proc/self/task"))
 resource.setrlimit(resource.RLIMIT_NPROC, (4, 4))
 try:
