@@ -34,6 +34,12 @@ public:
     // The bytes of the picture file at path; null for a path that is none.
     const std::vector<std::uint8_t>* bytesOf(const Text& path) const;
 
+    // Before each Read: the names start again from the first, so that a
+    // file's message boxes and errors name its pictures alike in every read.
+    void startRead() {
+        if (held_.empty()) made_ = 0;
+    }
+
 private:
     struct Held {
         Text path;

@@ -250,6 +250,8 @@ FileReport ReportReader::read(const Text& filename, const ReadChoices& choices,
     p.last = &c;
     p.events.errors.clear();
     p.ui.messages.clear();
+    p.headerFiles.startRead();
+    p.noneFiles.startRead();
     // The creation-time defaults and the Clear that begins every Read leave
     // the control as a new one would be.
     c.InitProperties();
