@@ -178,11 +178,10 @@ def test_the_stubs_type_the_report_as_a_typed_dict(fixture_files):
     assert [ast.unparse(base) for base in report.bases] == ["TypedDict"]
     annotations = {node.target.id: ast.unparse(node.annotation) for node in report.body
                    if isinstance(node, ast.AnnAssign)}
-    # Every key of a report, the optional ones among them.
+    # Every key of a report in its order, the optional ones among them.
     failed = tavrix.read(fixture(fixture_files, "short.mp3"), errors="report")
     stopped = tavrix.read(fixture(fixture_files, "v24.mp3"))
-    assert list(annotations) == list(failed) + ["Stopped"] or list(annotations) == [
-        k for k in failed if k != "Error"] + ["Stopped", "Error"]
+    assert list(annotations) == list(stopped) + ["Error"]
     assert set(annotations) == set(failed) | set(stopped)
     assert annotations["Error"] == "NotRequired[ReportError]" and annotations["Song"] == "str"
     assert annotations["TextFrames"] == "List[ReportFrame]" and annotations["Copyright"] == "bool"
