@@ -8,6 +8,8 @@ OUT/size-100K/, size-10M/, size-1G/
                       (sparse) between its audio and its ID3v1 tag
 OUT/frames-5000/      a file whose ID3v2.3 tag holds 5,000 frames
 OUT/picture/          a file with a 1 MB JPEG in an APIC frame, and the JPEG
+OUT/covers/           the corpus again, each file with a 600 x 600 JPEG cover
+                      in an APIC frame: a library whose files carry covers
 OUT/library/dNN/      a library of many files for the Dask scan: hard links to
                       the corpus files, 1,000 to a folder; OUT/library-one/
                       holds one of them
@@ -38,8 +40,9 @@ HUGE_TAG_FILES = 10
 PICTURE_FILES = 1
 PICTURE_BYTES = 1024 * 1024
 LIBRARY_FILES = 50000
-STAMP = {"version": 2, "corpus": CORPUS_FILES, "series": SERIES_FILES, "frames": HUGE_TAG_FRAMES, "copies": HUGE_TAG_FILES,
-         "picture": PICTURE_BYTES, "library": LIBRARY_FILES}
+COVER_SIZE = 600
+STAMP = {"version": 4, "corpus": CORPUS_FILES, "series": SERIES_FILES, "frames": HUGE_TAG_FRAMES, "copies": HUGE_TAG_FILES,
+         "picture": PICTURE_BYTES, "library": LIBRARY_FILES, "covers": COVER_SIZE}
 
 
 def sine_wav(path, seconds, rate=44100):
@@ -130,16 +133,16 @@ def make_huge_tag(out, audio):
         shutil.copyfile(first, os.path.join(folder, "%04d.mp3" % n))
 
 
-def photo_like_ppm(path, width, height):
+def photo_like_ppm(path, width, height, grain_levels=48):
     """Smooth colour fields with fine texture: a JPEG of it is about the size
-    of a scanned cover at high quality."""
+    of a scanned cover at high quality; less grain, a smaller JPEG."""
     rows = []
     seed = 12345
     for y in range(height):
         row = bytearray(width * 3)
         for x in range(width):
             seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
-            grain = (seed >> 16) % 48
+            grain = (seed >> 16) % grain_levels
             row[3 * x] = (x * 255 // width + grain) & 0xFF
             row[3 * x + 1] = (y * 255 // height + grain // 2) & 0xFF
             row[3 * x + 2] = (128 + int(90 * math.sin((x + y) / 37.0)) + grain // 3) & 0xFF
@@ -171,6 +174,24 @@ def make_picture(out, audio, work):
     return width
 
 
+def make_covers(out, audio, work):
+    """The corpus with a cover in each file: the same tags, and a 600 x 600
+    JPEG of about 100 KB, as a cover of that size usually is, in an APIC
+    frame."""
+    folder = os.path.join(out, "covers")
+    os.makedirs(folder)
+    ppm = os.path.join(work, "cover-600.ppm")
+    jpeg = os.path.join(work, "cover-600.jpg")
+    photo_like_ppm(ppm, COVER_SIZE, COVER_SIZE, grain_levels=12)
+    subprocess.run(["gm", "convert", ppm, "-quality", "92", jpeg], check=True)
+    with open(jpeg, "rb") as f:
+        picture = f.read()
+    for n in range(CORPUS_FILES):
+        tags = twelve_frames(n)
+        tags.add(id3.APIC(encoding=0, mime="image/jpeg", type=3, desc="Front", data=picture))
+        write_tagged(os.path.join(folder, "%04d.mp3" % n), audio, tags)
+
+
 def main():
     out = sys.argv[1]
     if sys.argv[2:3] == ["--corpus-only"]:
@@ -184,7 +205,7 @@ def main():
         with open(stamp_path) as f:
             if json.load(f) == STAMP:
                 return
-    for name in ["corpus", "frames-5000", "picture", "library", "library-one", *SERIES_SIZES]:
+    for name in ["corpus", "frames-5000", "picture", "covers", "library", "library-one", *SERIES_SIZES]:
         shutil.rmtree(os.path.join(out, name), ignore_errors=True)
     os.makedirs(out, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
@@ -194,6 +215,7 @@ def main():
         make_library(out)
         make_huge_tag(out, audio)
         make_picture(out, audio, work)
+        make_covers(out, audio, work)
     with open(stamp_path, "w") as f:
         json.dump(STAMP, f)
 

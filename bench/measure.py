@@ -236,22 +236,27 @@ def startup():
 
 def python():
     files = files_in("corpus")
+    covers = files_in("covers")
     cores = len(os.sched_getaffinity(0))
     threads = sorted({n for n in (1, 2, 4, 8) if n <= cores} | {cores})
     env = dict(os.environ, PYTHONPATH=PYTHON_PACKAGE)
     done = subprocess.run(["/usr/bin/python3", os.path.join(HERE, "python_rounds.py"), "6",
-                           ",".join(map(str, threads)), *files], cwd=OUT, env=env, capture_output=True, text=True)
+                           ",".join(map(str, threads)), *files, "--covers", *covers], cwd=OUT, env=env,
+                          capture_output=True, text=True)
     if done.returncode != 0:
         sys.exit("measure.py: python_rounds.py failed:\n" + done.stderr)
     times = json.loads(done.stdout)
     medians = {name: statistics.median(t) for name, t in times.items()}
     minimums = {name: min(t) for name, t in times.items()}
     mutagen = medians["mutagen"]
-    say("## The Python module against mutagen, in one process: %d corpus files, per file" % len(files))
+    say("## The Python module against mutagen and the Python floor, in one process: %d corpus files, per file" %
+        len(files))
     say()
     say("| Reader | Median per file | Minimum per file | Files per second | mutagen's time / this |")
     say("|---|---|---|---|---|")
     for name in times:
+        if name.startswith("covers"):
+            continue
         say("| %s | %s | %s | %.0f | %.1f |" % (name, us(medians[name]), us(minimums[name]), 1 / medians[name],
                                                mutagen / medians[name]))
     say()
@@ -259,11 +264,29 @@ def python():
     say("- read_many, threads=1, against mutagen: %.1f times faster (goal at least 40: %s); %.1f of the minimums" %
         (mutagen / one, "met" if mutagen / one >= 40 else "missed",
          minimums["mutagen"] / minimums["tavrix.read_many threads=1"]))
+    floor = one / medians["Python floor"]
+    say("- read_many, threads=1, against the Python floor (open, 64 KB, the last 128 bytes): %.2f of the medians "
+        "(target at most 1.25: %s), %.2f of the minimums" % (
+            floor, verdict(floor, 1.25), minimums["tavrix.read_many threads=1"] / minimums["Python floor"]))
     for as_json in ("", " as_json"):
         base = medians["tavrix.read_many threads=1" + as_json]
         say("- read_many%s from 1 to %d threads: %s times the files per second" % (
             as_json, cores, ", ".join("%.1f" % (base / medians["tavrix.read_many threads=%d%s" % (n, as_json)])
                                       for n in threads)))
+    say()
+    say("## A library with a cover in each file: the %d corpus files with a 600 x 600 JPEG each, read_many on "
+        "one thread, per file" % len(covers))
+    say()
+    say("| Reader | Median per file | Minimum per file | / the corpus without covers |")
+    say("|---|---|---|---|")
+    for name in ["tavrix.read_many threads=1", "covers, pictures=decode", "covers, pictures=header",
+                 "covers, pictures=none"]:
+        label = "the corpus without covers" if name == "tavrix.read_many threads=1" else name
+        say("| %s | %s | %s | %.2f |" % (label, us(medians[name]), us(minimums[name]), medians[name] / one))
+    header = medians["covers, pictures=header"] / one
+    say()
+    say("- Covers from their headers / the corpus without covers: %.2f of the medians (target at most 1.5: %s)" % (
+        header, verdict(header, 1.5)))
     say()
     dask_scan(cores)
 
@@ -308,7 +331,7 @@ def dask_scan(cores):
             "batch host --json xN": [TAVRIX, "read", "--json", *library],
         }
         for mode, output in (("one file", ["--output", "scan.jsonl"]),
-                             ("a file a partition", ["--output-dir", "scan-parts"])):
+                             ("a file a partition", ["--output-dir", "scan-parts", "--replace"])):
             for size, root in (("x1", "library-one"), ("xN", "library")):
                 commands["scan, %s %s" % (mode, size)] = scan + [root, "--scheduler", address, "--no-progress",
                                                                  *output]

@@ -4,9 +4,14 @@ script), so that there is one description of how it is built:
 
     pip install --no-build-isolation ./python
 
-The CMake build lives in setuptools' temporary build folder and is built
-again only where sources changed. CMAKE_BUILD_PARALLEL_LEVEL sets its jobs.
+Nothing is written under the checkout: setuptools' build folder and its
+metadata, the CMake build among them, live in the user's cache,
+${XDG_CACHE_HOME:-~/.cache}/tavrix/pip-build-HASH (one for each checkout;
+TAVRIX_PIP_BUILD names another folder), and the CMake build is built again
+only where sources changed. CMAKE_BUILD_PARALLEL_LEVEL sets its jobs (all
+the machine's processors without it).
 """
+import hashlib
 import os
 import re
 import shutil
@@ -20,6 +25,19 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
 
+def build_folder():
+    """Where setuptools and CMake build, outside the checkout."""
+    if os.environ.get("TAVRIX_PIP_BUILD"):
+        return os.path.abspath(os.environ["TAVRIX_PIP_BUILD"])
+    cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    checkout = hashlib.sha256(ROOT.encode("utf-8", "surrogateescape")).hexdigest()[:12]
+    return os.path.join(cache, "tavrix", "pip-build-" + checkout)
+
+
+BUILD = build_folder()
+os.makedirs(BUILD, exist_ok=True)
+
+
 def project_version():
     with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
         return re.search(r"project\(Tavrix VERSION ([0-9.]+)", f.read()).group(1)
@@ -31,7 +49,7 @@ class CMakeBuild(build_ext):
     and the demo file."""
 
     def build_extension(self, ext):
-        build = os.path.join(os.path.abspath(self.build_temp), "cmake")
+        build = os.path.join(BUILD, "cmake")
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count() or 1)
         subprocess.run(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=Release", "-DTAVRIX_TESTS=OFF",
                         "-DTAVRIX_WERROR=OFF", "-DTAVRIX_PYTHON=ON",
@@ -59,4 +77,5 @@ setup(
     python_requires=">=3.9",
     extras_require={"scan": ["dask", "distributed"]},
     zip_safe=False,
+    options={"build": {"build_base": os.path.join(BUILD, "setuptools")}, "egg_info": {"egg_base": BUILD}},
 )

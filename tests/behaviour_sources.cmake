@@ -13,6 +13,7 @@ set(TAVRIX_PLATFORM_TEST_FILES
   automation/idl_widl_test.cpp          # runs widl
   build/warnings_test.cpp               # runs CMake and the compiler
   build/installed_package_test.cpp      # installs, and builds a consumer
+  build/subdirectory_consumer_test.cpp  # configures a project that adds the source tree
   read/peer_frames_test.cpp)            # files written by Debian's peer tools
 
 # The files of the peer tools held against mutagen: a program of its own,

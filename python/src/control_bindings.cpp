@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "bindings.h"
+#include "py_values.h"
 #include "cli/json_form_bag.h"
 #include "linux/form_png_codec.h"
 #include "linux/native_names.h"
@@ -147,10 +148,47 @@ const cli::PngCodec& pngCodec() {
 
 // --- Values between Python and the members --------------------------------
 
-py::object pyValue(const Variant& value) {
+// The IntEnum classes of the enumerations, by the value type of a member;
+// taken from the module as it is made, and never freed.
+struct EnumerationClasses {
+    PyObject* mode = nullptr;
+    PyObject* emphasis = nullptr;
+    PyObject* haveTag = nullptr;
+};
+EnumerationClasses enumerations;
+
+// The class Tavrix itself, not a subclass of it.
+PyTypeObject* tavrixType = nullptr;
+
+PyObject* enumerationClass(ValueType type) {
+    switch (type) {
+        case ValueType::Mode: return enumerations.mode;
+        case ValueType::Emphasis: return enumerations.emphasis;
+        case ValueType::HaveTag: return enumerations.haveTag;
+        default: return nullptr;
+    }
+}
+
+py::object pyValue(const Variant& value, ValueType type = ValueType::None) {
     if (const auto* i = std::get_if<Integer>(&value)) return py::int_(*i);
-    if (const auto* l = std::get_if<Long>(&value)) return py::int_(*l);
-    if (const auto* b = std::get_if<VariantBool>(&value)) return py::bool_(b->value != VFalse);
+    if (const auto* l = std::get_if<Long>(&value)) {
+        // An enumerated property is its IntEnum; a value that no constant
+        // has stays a number.
+        if (PyObject* enumeration = enumerationClass(type)) {
+            PyObject* constant = PyObject_CallFunction(enumeration, "l", static_cast<long>(*l));
+            if (constant) return py::reinterpret_steal<py::object>(constant);
+            PyErr_Clear();
+        }
+        return py::int_(*l);
+    }
+    if (const auto* b = std::get_if<VariantBool>(&value)) {
+        // The control's own True and False; any other value a host stored
+        // is given back as it is, since Read and the saved form see that
+        // value, not a truth.
+        if (b->value == VTrue) return py::bool_(true);
+        if (b->value == VFalse) return py::bool_(false);
+        return py::int_(b->value);
+    }
     if (const auto* t = std::get_if<Text>(&value)) return pyText(*t);
     if (const auto* o = std::get_if<ObjectRef>(&value))
         return o->picture ? py::cast(PyPicture{o->picture}) : py::object(py::none());
@@ -225,7 +263,7 @@ py::object callMember(PyTavrix& self, const Member& m, std::span<Variant* const>
             throwPythonError(e, pyText(self.control().get_Filename()));
         throw;
     }
-    return pyValue(result);
+    return pyValue(result, m.result);
 }
 
 void bindMembers(py::class_<PyTavrix>& cls) {
@@ -300,7 +338,26 @@ void bindControl(py::module_& m) {
                    ">";
         });
 
+    enumerations = {m.attr("propMode").ptr(), m.attr("propEmphasis").ptr(), m.attr("propHaveTag").ptr()};
+    for (PyObject* e : {enumerations.mode, enumerations.emphasis, enumerations.haveTag}) Py_INCREF(e);
+
     py::class_<PyTavrix> cls(m, "Tavrix", py::dynamic_attr(), kTavrixDoc);
+    // A name the control does not have is refused, so that a misspelt
+    // property (t.artist = ...) is not kept as an attribute of its own that
+    // nothing reads. The dictionary of an instance holds only the handlers.
+    // A subclass's instances take attributes of their own.
+    cls.def("__setattr__", [](py::object self, py::str name, py::object value) {
+        PyTypeObject* type = Py_TYPE(self.ptr());
+        const bool known = _PyType_Lookup(type, name.ptr()) != nullptr;
+        if (!known && type == tavrixType) {
+            const std::string text = "'Tavrix' object has no attribute '" + std::string(name) + "'";
+            const py::object error = py::reinterpret_borrow<py::object>(PyExc_AttributeError)(
+                text, py::arg("name") = name, py::arg("obj") = self);
+            PyErr_SetObject(PyExc_AttributeError, error.ptr());
+            throw py::error_already_set();
+        }
+        if (PyObject_GenericSetAttr(self.ptr(), name.ptr(), value.ptr()) != 0) throw py::error_already_set();
+    });
     cls.def(py::init([](const std::string& mode) { return std::make_unique<PyTavrix>(runTimeOf(mode), nullptr); }),
             py::arg("mode") = "run", docstring(kInitDoc).c_str());
     cls.def_property(
@@ -333,6 +390,7 @@ void bindControl(py::module_& m) {
         return py::str("<tavrix.Tavrix Filename={!r}>").format(pyText(self.control().get_Filename()));
     });
     bindMembers(cls);
+    tavrixType = reinterpret_cast<PyTypeObject*>(cls.ptr());
 }
 
 }  // namespace tavrix::python

@@ -4,6 +4,7 @@
 
 #include "automation/member_texts.h"
 #include "automation/type_library.h"
+#include "report/report_fields.h"
 
 namespace tavrix::python {
 
@@ -31,8 +32,10 @@ std::string accessText(Access access) {
 
 std::string typeText(ValueType type) {
     std::string text(pythonType(type));
-    const std::string_view enumeration = typelib::enumerationName(type);
-    if (!enumeration.empty()) text.append(", a constant of ").append(enumeration);
+    if (!typelib::enumerationName(type).empty())
+        text.append(", an IntEnum (an int where no constant has the value)");
+    if (type == ValueType::Boolean)
+        text.append(" (the int stored where a host put another number than True or False)");
     return text;
 }
 
@@ -74,10 +77,10 @@ std::string_view pythonType(ValueType type) {
     switch (type) {
         case ValueType::None: return "None";
         case ValueType::Int16:
-        case ValueType::Int32:
-        case ValueType::Mode:
-        case ValueType::Emphasis:
-        case ValueType::HaveTag: return "int";
+        case ValueType::Int32: return "int";
+        case ValueType::Mode: return "propMode";
+        case ValueType::Emphasis: return "propEmphasis";
+        case ValueType::HaveTag: return "propHaveTag";
         case ValueType::Boolean: return "bool";
         case ValueType::String: return "str";
         case ValueType::PictureObject: return "Picture";
@@ -136,31 +139,6 @@ const char* const kModuleDoc =
     "The tags of MP3 files through the Tavrix control: read() and read_many() report a file as one line of "
     "`tavrix read --json` does, Tavrix is the control itself with its members under their own names.";
 
-const FunctionDoc kReadDoc{
-    "read(path: _Path, trim: bool = True, picture_bytes: bool = False, errors: _Errors = \"report\") -> "
-    "dict[str, Any]",
-    "Reads the file as `tavrix read --json` reads it and returns that line's object: the keys and values of "
-    "one JSON line, in its order (Filename, HaveTag, Song ... Trim, the six frame lists, MCDI, Pictures, "
-    "Messages, Events, Stopped when Read passed over the frames of an ID3v2 tag, Error when it failed). "
-    "trim is the control's Trim. "
-    "picture_bytes adds to each entry of Pictures its picture as a PNG image under \"Png\" (None for a slot "
-    "that holds a description alone). errors=\"report\" reports a failed Read under \"Error\" as the line "
-    "does; errors=\"raise\" raises its TavrixError instead. The GIL is released while the file is read."};
-
-const FunctionDoc kReadLineDoc{
-    "read_line(path: _Path, trim: bool = True, errors: _Errors = \"report\") -> str",
-    "The line that `tavrix read --json` prints for the file, without its line end, byte for byte as the "
-    "command prints it."};
-
-const FunctionDoc kReadManyDoc{
-    "read_many(paths: Iterable[_Path], threads: int = 1, trim: bool = True, picture_bytes: bool = False, "
-    "errors: _Errors = \"report\", as_json: bool = False) -> Iterator[Any]",
-    "Reads the files as read() does and yields one result per path, in the order of paths, which may be any "
-    "iterable (it is consumed as the reading goes). threads controls (one for each thread) read ahead of the "
-    "results with the GIL released; with 1, each file is read when its result is asked for. as_json yields "
-    "each file's line as read_line() gives it in place of the object. With errors=\"raise\" the first failed "
-    "Read raises its TavrixError when its result is due."};
-
 const FunctionDoc kInitDoc{
     "__init__(self, mode: _Mode = \"run\") -> None",
     "A new control, with the creation-time defaults, on a container in the given mode."};
@@ -198,6 +176,36 @@ const char* const kPropertyChangedDoc =
 
 namespace {
 
+// The report's TypedDicts, from the report's own table of keys.
+std::string reportTypes() {
+    std::string out =
+        "class ReportFrame(TypedDict):\n"
+        "    Label: str\n"
+        "    Value: str\n\n"
+        "class ReportPicture(TypedDict):\n";
+    for (std::size_t i = 0; i < kPictureKeys.size(); ++i) {
+        const char* type = i == 1 ? "str" : i == 5 ? "NotRequired[str]" : i == 6 ? "NotRequired[bytes]" : "int";
+        out += "    " + std::string(kPictureKeys[i]) + ": " + type + "\n";
+    }
+    out += "    Png: NotRequired[Optional[bytes]]\n\n"
+           "class ReportError(TypedDict):\n"
+           "    Number: int\n"
+           "    Description: str\n"
+           "    Detail: str\n\n"
+           "class Report(TypedDict):\n"
+           "    \"\"\"The report of one file, as a line of `tavrix read --json` has it.\"\"\"\n";
+    for (const ReportProperty& p : kReportProperties)
+        out += "    " + std::string(p.key) + ": " + (p.text ? "str" : p.number ? "int" : "bool") + "\n";
+    for (const ReportList& l : kReportLists) out += "    " + std::string(l.key) + ": List[ReportFrame]\n";
+    out += "    " + std::string(kMcdiKey) + ": str\n";
+    out += "    " + std::string(kPicturesKey) + ": List[ReportPicture]\n";
+    out += "    " + std::string(kMessagesKey) + ": List[str]\n";
+    out += "    " + std::string(kEventsKey) + ": List[int]\n";
+    out += "    " + std::string(kStoppedKey) + ": NotRequired[str]\n";
+    out += "    " + std::string(kErrorKey) + ": NotRequired[ReportError]\n\n";
+    return out;
+}
+
 std::string stubFunction(const FunctionDoc& doc, const std::string& indent) {
     return indent + "def " + doc.signature + ":\n" + quoted(doc.text, indent + "    ");
 }
@@ -209,10 +217,13 @@ std::string stubText() {
     out += "# The types of the extension module tavrix._tavrix, written by the build from the control's\n"
            "# member table and the module's docstrings.\n"
            "import enum\nimport os\n"
-           "from typing import Any, Callable, Iterable, Iterator, Literal, Optional, Union\n\n";
+           "from typing import (Callable, Iterable, Iterator, List, Literal, NotRequired, Optional, TypedDict,\n"
+           "                    Union)\n\n";
     out += "_Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]\n"
            "_Errors = Literal[\"report\", \"raise\"]\n"
+           "_Pictures = Literal[\"decode\", \"header\", \"none\"]\n"
            "_Mode = Literal[\"design\", \"run\"]\n\n";
+    out += reportTypes();
 
     for (const typelib::Enumeration& e : typelib::tavrixTypeLibrary().enumerations) {
         out += "class " + std::string(e.name) + "(enum.IntEnum):\n";
@@ -255,7 +266,17 @@ std::string stubText() {
         }
     }
     out += "\n";
-    for (const FunctionDoc* doc : {&kReadDoc, &kReadLineDoc, &kReadManyDoc}) out += stubFunction(*doc, "");
+    // What the package's read(), read_line() and read_many() call.
+    out += "def _read(path: _Path, trim: bool, pictures: _Pictures, picture_data: bool, picture_bytes: bool, "
+           "errors: _Errors) -> Report: ...\n"
+           "def _read_line(path: _Path, trim: bool, pictures: _Pictures, picture_data: bool, errors: _Errors) -> str: "
+           "...\n"
+           "class _ManyReader(Iterator[Union[Report, str]]):\n"
+           "    def __next__(self) -> Union[Report, str]: ...\n"
+           "def _read_many(paths: Iterable[_Path], threads: int, trim: bool, pictures: _Pictures, picture_data: bool, "
+           "picture_bytes: bool, errors: _Errors, as_json: bool) -> _ManyReader: ...\n"
+           "def _thread_limit() -> int: ...\n"
+           "_THREADS_PER_CORE: int\n";
     return out;
 }
 

@@ -45,9 +45,6 @@ std::string docstring(const FunctionDoc& doc);
 std::string methodSignature(const Member& method);
 
 extern const char* const kModuleDoc;
-extern const FunctionDoc kReadDoc;
-extern const FunctionDoc kReadLineDoc;
-extern const FunctionDoc kReadManyDoc;
 extern const FunctionDoc kInitDoc;
 extern const FunctionDoc kSaveFormDoc;
 extern const FunctionDoc kLoadFormDoc;

@@ -1,15 +1,18 @@
-// read(), read_line() and read_many(): the read command's report of a file as
-// a Python object or as the text of its JSON line.
+// The reading functions of the module, which the package's read(),
+// read_line() and read_many() call: the report of a file as a dict or as the
+// text of its JSON line, one file or many on threads of their own.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
 #include "bindings.h"
-#include "member_docs.h"
+#include "py_values.h"
 #include "reader_host.h"
+#include "report_dicts.h"
 
 namespace tavrix::python {
 
@@ -23,79 +26,81 @@ Errors errorsOf(const std::string& errors) {
     throw py::value_error("errors must be \"report\" or \"raise\", not \"" + errors + "\"");
 }
 
-// The report's keys are a few dozen names, the same in every file: each is
-// made once, interned, and shared by every dict.
-PyObject* keyOf(std::string_view key) {
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    static std::unordered_map<std::string, PyObject*, Hash, std::equal_to<>> keys;  // under the GIL; never freed
-    auto found = keys.find(key);
-    if (found == keys.end()) {
-        const std::string name(key);
-        PyObject* interned = PyUnicode_InternFromString(name.c_str());
-        if (!interned) throw py::error_already_set();
-        found = keys.emplace(name, interned).first;
-    }
-    return found->second;
+PictureReading picturesOf(const std::string& pictures) {
+    if (pictures == "decode") return PictureReading::Decode;
+    if (pictures == "header") return PictureReading::Header;
+    if (pictures == "none") return PictureReading::None;
+    throw py::value_error("pictures must be \"decode\", \"header\" or \"none\", not \"" + pictures + "\"");
 }
 
-// The Python object of the item at next, and of everything inside it.
-py::object toPython(const FlatReport& report, std::size_t& next) {
-    using Kind = FlatReport::Kind;
-    const FlatReport::Item& item = report.items[next++];
-    auto text = [&](const FlatReport::Item& i) {
-        return std::string_view(report.text).substr(static_cast<std::size_t>(i.value), i.size);
-    };
-    switch (item.kind) {
-        case Kind::Object: {
-            py::dict d;
-            for (std::uint32_t n = 0; n < item.size; ++n) {
-                PyObject* key = keyOf(text(report.items[next++]));
-                const py::object value = toPython(report, next);
-                if (PyDict_SetItem(d.ptr(), key, value.ptr()) != 0) throw py::error_already_set();
-            }
-            return d;
-        }
-        case Kind::Array: {
-            py::list l(item.size);
-            for (std::uint32_t n = 0; n < item.size; ++n)
-                PyList_SET_ITEM(l.ptr(), n, toPython(report, next).release().ptr());
-            return l;
-        }
-        case Kind::String: return pyUtf8(text(item));
-        case Kind::Integer: return py::int_(item.value);
-        case Kind::True: return py::bool_(true);
-        case Kind::False: return py::bool_(false);
-        case Kind::Key:
-        case Kind::Null: break;
-    }
-    return py::none();
+ReadSettings settingsOf(bool trim, const std::string& pictures, bool pictureData, bool pictureBytes, bool asLine) {
+    ReadSettings settings{.choices = {.trim = trim, .pictures = picturesOf(pictures), .pictureData = pictureData},
+                          .pictureBytes = pictureBytes,
+                          .asLine = asLine};
+    if (asLine && pictureBytes) throw py::value_error("picture_bytes has no place in a JSON line");
+    // A PNG image is made of the decoded pixels.
+    if (pictureBytes && settings.choices.pictures != PictureReading::Decode)
+        throw py::value_error("picture_bytes needs the pictures decoded (pictures=\"decode\")");
+    return settings;
 }
+
+// Threads that each hold a control and read ahead: more than a few for each
+// core only wait for one another, and each costs a thread's stack and a
+// platform. The bound keeps a mistyped count from exhausting the process.
+constexpr unsigned kThreadsPerCore = 4;
+
+int threadLimit() { return static_cast<int>(kThreadsPerCore * std::max(1u, std::thread::hardware_concurrency())); }
 
 // What one file's result is in Python, for the path the caller gave.
 py::object resultObject(FileResult& result, const ReadSettings& settings, Errors errors, py::handle path) {
     if (result.failure) std::rethrow_exception(result.failure);
-    if (errors == Errors::Raise && result.error) throwPythonError(*result.error, path);
-    if (settings.asLine) return pyUtf8(result.line);
-    std::size_t first = 0;
-    py::object report = toPython(result.report, first);
-    if (settings.pictureBytes) {
-        const py::list pictures = report["Pictures"];
-        for (std::size_t i = 0; i < result.pngs.size() && i < pictures.size(); ++i) {
-            const auto& png = result.pngs[i];
-            pictures[i]["Png"] = png ? py::bytes(reinterpret_cast<const char*>(png->data()), png->size())
-                                     : py::object(py::none());
-        }
+    if (errors == Errors::Raise && result.report.error) {
+        const ReportError& e = *result.report.error;
+        setPythonError(e.number, e.description, e.detail, path);
+        throw py::error_already_set();
     }
-    return report;
+    if (settings.asLine) return pyUtf8(result.line);
+    return reportDict(result, settings.pictureBytes);
 }
 
-FileResult readHere(const std::string& name, const ReadSettings& settings) {
+// The platforms and controls that read() reads with: one is taken for each
+// call and given back after it, so that a program that calls read() again
+// and again, from one thread or many, makes only as many as it reads files
+// at once. They live as long as the process.
+class HostPool {
+public:
+    std::unique_ptr<ReaderHost> take() {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                std::unique_ptr<ReaderHost> host = std::move(free_.back());
+                free_.pop_back();
+                return host;
+            }
+        }
+        return std::make_unique<ReaderHost>();
+    }
+    void giveBack(std::unique_ptr<ReaderHost> host) {
+        const std::lock_guard lock(mutex_);
+        free_.push_back(std::move(host));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<ReaderHost>> free_;
+};
+
+HostPool& hostPool() {
+    static HostPool& pool = *new HostPool;  // never destroyed: the interpreter may outlive static destructors
+    return pool;
+}
+
+FileResult readHere(std::string name, const ReadSettings& settings) {
     py::gil_scoped_release released;
-    ReaderHost host;
-    return readFile(host, name, settings);
+    std::unique_ptr<ReaderHost> host = hostPool().take();
+    FileResult result = readFile(*host, std::move(name), settings);
+    hostPool().giveBack(std::move(host));
+    return result;
 }
 
 py::object readOne(py::handle path, const ReadSettings& settings, Errors errors) {
@@ -109,29 +114,75 @@ py::object readOne(py::handle path, const ReadSettings& settings, Errors errors)
 // window of files at a time, so that a long or endless iterable is read as
 // it goes. Paths go to the workers and results come back in batches, so that
 // a thread seldom waits for another one file at a time.
+//
+// Python threads may share the iterator: their calls of next take turns, as
+// each one releases the GIL while it waits for a file. A call made from
+// inside another (by the iterable that it takes a path from) raises
+// RuntimeError, as a generator that is already running does.
 class ManyReader {
 public:
     ManyReader(py::iterable paths, int threads, ReadSettings settings, Errors errors)
         : source_(py::iter(paths)), settings_(settings), errors_(errors),
           window_(threads == 1 ? 1 : static_cast<std::size_t>(threads) * kFilesPerThread),
           batch_(threads == 1 ? 1 : kFilesPerThread / 4) {
-        if (threads > 1)
-            for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
+        if (threads > 1) startWorkers(threads);
     }
 
-    ~ManyReader() {
+    ~ManyReader() { stopWorkers(); }
+
+    ManyReader(const ManyReader&) = delete;
+    ManyReader& operator=(const ManyReader&) = delete;
+
+    py::object next() {
+        if (turnHolder_ == std::this_thread::get_id()) {
+            PyErr_SetString(PyExc_RuntimeError, "read_many iterator already executing");
+            throw py::error_already_set();
+        }
+        std::unique_lock turn(turn_, std::try_to_lock);
+        if (!turn.owns_lock()) {
+            py::gil_scoped_release released;
+            turn.lock();
+        }
+        turnHolder_ = std::this_thread::get_id();
+        struct Release {
+            std::thread::id& holder;
+            ~Release() { holder = std::thread::id(); }
+        } release{turnHolder_};
+        return nextInTurn();
+    }
+
+private:
+    static constexpr std::size_t kFilesPerThread = 32;
+
+    struct Job {
+        std::size_t index;
+        std::string name;
+    };
+
+    // A thread that cannot be started stops those that were, and is the
+    // caller's RuntimeError: nothing is left running behind it.
+    void startWorkers(int threads) {
+        try {
+            for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error& e) {
+            const std::size_t started = workers_.size();
+            stopWorkers();
+            throw std::runtime_error("read_many: could not start reading thread " + std::to_string(started + 1) +
+                                     " of " + std::to_string(threads) + ": " + e.what());
+        }
+    }
+
+    void stopWorkers() {
         {
             const std::lock_guard lock(mutex_);
             stopping_ = true;
         }
         workReady_.notify_all();
         for (std::thread& worker : workers_) worker.join();
+        workers_.clear();
     }
 
-    ManyReader(const ManyReader&) = delete;
-    ManyReader& operator=(const ManyReader&) = delete;
-
-    py::object next() {
+    py::object nextInTurn() {
         if (paths_.size() <= window_ / 2) fill();
         if (paths_.empty()) {
             if (pullError_) {
@@ -145,7 +196,7 @@ public:
         if (workers_.empty()) {
             py::gil_scoped_release released;
             if (!host_) host_.emplace();
-            result = readFile(*host_, names_.front(), settings_);
+            result = readFile(*host_, std::move(names_.front()), settings_);
             names_.pop_front();
         } else {
             if (ready_.empty()) {
@@ -167,14 +218,6 @@ public:
         paths_.pop_front();
         return resultObject(result, settings_, errors_, path);
     }
-
-private:
-    static constexpr std::size_t kFilesPerThread = 32;
-
-    struct Job {
-        std::size_t index;
-        std::string name;
-    };
 
     // Takes paths from the iterable until the window is full. An error of the
     // iterable, or a path of the wrong type, is raised after the results of
@@ -237,7 +280,7 @@ private:
             for (Job& job : jobs) {
                 FileResult result;
                 if (host)
-                    result = readFile(*host, job.name, settings_);
+                    result = readFile(*host, std::move(job.name), settings_);
                 else
                     result.failure = broken;
                 results.emplace_back(job.index, std::move(result));
@@ -250,7 +293,7 @@ private:
         }
     }
 
-    // The caller's side, under the GIL.
+    // The caller's side, under the GIL and in turn.
     py::iterator source_;
     const ReadSettings settings_;
     const Errors errors_;
@@ -265,6 +308,11 @@ private:
     std::size_t issued_ = 0;
     std::size_t yielded_ = 0;
 
+    // Whose turn it is: taken by each call of next, and its thread, read and
+    // written under the GIL.
+    std::mutex turn_;
+    std::thread::id turnHolder_;
+
     // Shared with the workers, under mutex_.
     std::mutex mutex_;
     std::condition_variable workReady_;
@@ -278,34 +326,46 @@ private:
 }  // namespace
 
 void bindReading(py::module_& m) {
+    addReportTypes(m);
     m.def(
-        "read",
-        [](py::handle path, bool trim, bool pictureBytes, const std::string& errors) {
-            return readOne(path, {.trim = trim, .pictureBytes = pictureBytes}, errorsOf(errors));
+        "_read",
+        [](py::handle path, bool trim, const std::string& pictures, bool pictureData, bool pictureBytes,
+           const std::string& errors) {
+            return readOne(path, settingsOf(trim, pictures, pictureData, pictureBytes, false), errorsOf(errors));
         },
-        py::arg("path"), py::arg("trim") = true, py::arg("picture_bytes") = false, py::arg("errors") = "report",
-        docstring(kReadDoc).c_str());
+        py::arg("path"), py::arg("trim"), py::arg("pictures"), py::arg("picture_data"), py::arg("picture_bytes"),
+        py::arg("errors"));
     m.def(
-        "read_line",
-        [](py::handle path, bool trim, const std::string& errors) {
-            return readOne(path, {.trim = trim, .asLine = true}, errorsOf(errors));
+        "_read_line",
+        [](py::handle path, bool trim, const std::string& pictures, bool pictureData, const std::string& errors) {
+            return readOne(path, settingsOf(trim, pictures, pictureData, false, true), errorsOf(errors));
         },
-        py::arg("path"), py::arg("trim") = true, py::arg("errors") = "report", docstring(kReadLineDoc).c_str());
+        py::arg("path"), py::arg("trim"), py::arg("pictures"), py::arg("picture_data"), py::arg("errors"));
 
     py::class_<ManyReader>(m, "_ManyReader")
         .def("__iter__", [](py::object self) { return self; })
         .def("__next__", &ManyReader::next);
     m.def(
-        "read_many",
-        [](py::iterable paths, int threads, bool trim, bool pictureBytes, const std::string& errors, bool asJson) {
-            if (threads < 1) throw py::value_error("threads must be 1 or more");
-            if (asJson && pictureBytes) throw py::value_error("picture_bytes has no place in a JSON line");
-            return std::make_unique<ManyReader>(paths, threads,
-                                                ReadSettings{.trim = trim, .pictureBytes = pictureBytes, .asLine = asJson},
-                                                errorsOf(errors));
+        "_read_many",
+        [](py::iterable paths, py::handle threadCount, bool trim, const std::string& pictures, bool pictureData,
+           bool pictureBytes, const std::string& errors, bool asJson) {
+            if (!PyLong_Check(threadCount.ptr()) || PyBool_Check(threadCount.ptr()))
+                throw py::type_error("threads takes an int");
+            const long long threads = PyLong_AsLongLong(threadCount.ptr());
+            if (threads == -1 && PyErr_Occurred()) PyErr_Clear();
+            if (threads < 1 || threads > threadLimit())
+                throw py::value_error("threads must be 1 to " + std::to_string(threadLimit()) + " (" +
+                                      std::to_string(kThreadsPerCore) + " for each of the machine's " +
+                                      std::to_string(threadLimit() / kThreadsPerCore) + " cores), not " +
+                                      std::string(py::str(threadCount)));
+            const ReadSettings settings = settingsOf(trim, pictures, pictureData, pictureBytes, asJson);
+            const Errors how = errorsOf(errors);
+            return std::make_unique<ManyReader>(paths, static_cast<int>(threads), settings, how);
         },
-        py::arg("paths"), py::arg("threads") = 1, py::arg("trim") = true, py::arg("picture_bytes") = false,
-        py::arg("errors") = "report", py::arg("as_json") = false, docstring(kReadManyDoc).c_str());
+        py::arg("paths"), py::arg("threads"), py::arg("trim"), py::arg("pictures"), py::arg("picture_data"),
+        py::arg("picture_bytes"), py::arg("errors"), py::arg("as_json"));
+    m.attr("_THREADS_PER_CORE") = kThreadsPerCore;
+    m.def("_thread_limit", &threadLimit);
 }
 
 }  // namespace tavrix::python

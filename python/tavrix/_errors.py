@@ -8,9 +8,13 @@ class TavrixError(Exception):
     """A runtime error of the control: number (e.g. 53), description, the
     platform's standard text for it ("File not found"), and detail, where in
     the file it arose ("" when the error tells no more than its number).
-    Errors of file access are OSErrors as well: FileNotFoundError for 53,
-    PermissionError for 70, and an OSError for the others (61, 75 ...), with
-    the file's name as filename."""
+
+    Each error is also the standard exception that a Python program catches
+    for it: IndexError for 9 (subscript out of range), TypeError for 13
+    (type mismatch), OverflowError for 6, AttributeError for 382 and 393 (a
+    property that cannot be set at design time, or at all), and an OSError
+    for the errors of file access, FileNotFoundError for 53 and 76 and
+    PermissionError for 70, with the file's name as filename."""
 
     number: int
     description: str
@@ -21,6 +25,24 @@ class TavrixError(Exception):
         if self.detail:
             text += " (%s)" % self.detail
         return text
+
+
+class TavrixIndexError(TavrixError, IndexError):
+    """Subscript out of range (9): a frame number outside the list, or a
+    genre number outside 0 to 255."""
+
+
+class TavrixTypeError(TavrixError, TypeError):
+    """Type mismatch (13)."""
+
+
+class TavrixOverflowError(TavrixError, OverflowError):
+    """Overflow (6): a number beyond the width of its value."""
+
+
+class TavrixAttributeError(TavrixError, AttributeError):
+    """A property that cannot be set: at design time (382), or at all, as a
+    read-only one at run time (393)."""
 
 
 class TavrixFileError(TavrixError, OSError):
@@ -60,6 +82,15 @@ _FILE_ERRORS = {
     76: (errno.ENOENT, TavrixFileNotFoundError),  # path not found
 }
 
+# The other errors that a standard class stands for.
+_STANDARD_ERRORS = {
+    6: TavrixOverflowError,
+    9: TavrixIndexError,
+    13: TavrixTypeError,
+    382: TavrixAttributeError,
+    393: TavrixAttributeError,
+}
+
 
 def is_file_error(number):
     """Whether a runtime error of that number is raised as an OSError too."""
@@ -72,7 +103,7 @@ def make_error(number, description, detail="", filename=None):
         code, cls = _FILE_ERRORS[number]
         error = cls(code, description, filename)
     else:
-        error = TavrixError(number, description)
+        error = _STANDARD_ERRORS.get(number, TavrixError)(number, description)
     error.number = number
     error.description = description
     error.detail = detail

@@ -94,3 +94,37 @@ def corpus(tmp_path_factory):
 def parsed(lines):
     return [json.loads(line) for line in lines]
 
+
+
+# The pictures of cover_files: (picture type, MIME type, GraphicsMagick's
+# format, width, height), each made by GraphicsMagick and put into an APIC
+# frame by mutagen.
+COVERS = [(3, "image/jpeg", "JPEG", 60, 40), (4, "image/png", "PNG", 30, 20), (5, "image/gif", "GIF", 17, 9),
+          (6, "image/bmp", "BMP3", 13, 7)]
+
+
+@pytest.fixture(scope="session")
+def cover_files(tmp_path_factory, fixture_files):
+    """Files whose pictures peer tools made: one with each picture of COVERS,
+    and one with all of them; {name: path}."""
+    from mutagen import id3
+
+    root = tmp_path_factory.mktemp("covers")
+    audio = open(next(p for p in fixture_files if p.endswith(b"/no-tags.mp3")), "rb").read()
+    pictures = []
+    for picture_type, mime, coder, width, height in COVERS:
+        image = root / ("cover-%d.%s" % (picture_type, coder.lower()))
+        subprocess.run(["gm", "convert", "-size", "%dx%d" % (width, height), "gradient:red-blue",
+                        "%s:%s" % (coder, image)], check=True)
+        pictures.append(id3.APIC(encoding=0, mime=mime, type=picture_type, desc="cover %d" % picture_type,
+                                 data=image.read_bytes()))
+    files = {}
+    for name, frames in [("cover-%d.mp3" % p.type, [p]) for p in pictures] + [("all-covers.mp3", pictures)]:
+        path = root / name
+        path.write_bytes(audio)
+        tags = id3.ID3()
+        for frame in frames:
+            tags.add(frame)
+        tags.save(path, v2_version=3)
+        files[name] = str(path)
+    return files

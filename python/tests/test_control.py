@@ -2,6 +2,7 @@
 exceptions, its event as a callback, its saved form, and the stubs and
 docstrings that describe it."""
 import ast
+import inspect
 import json
 import os
 import shutil
@@ -76,12 +77,118 @@ def test_values_keep_their_types_and_widths():
     for name, value in (("Track", "3"), ("Artist", 5), ("Trim", "yes"), ("Picture", "cover.png")):
         with pytest.raises(TypeError):
             setattr(t, name, value)
-    # A boolean keeps any 16-bit value that a host gives it; read back, it is
-    # true unless 0.
+    # A boolean keeps any 16-bit value that a host gives it, and gives it
+    # back: Read trims only with the control's True.
     t.Trim = 5
-    assert t.Trim is True
+    assert t.Trim == 5 and t.Trim is not True
     t.Trim = 0
     assert t.Trim is False
+
+
+def test_an_unknown_attribute_is_an_attribute_error_and_nothing_is_kept():
+    t = tavrix.Tavrix()
+    with pytest.raises(AttributeError) as raised:
+        t.artist = "Nadia Vell"  # the property is Artist
+    assert raised.value.name == "artist" and raised.value.obj is t
+    assert not hasattr(t, "artist") and t.Artist == ""
+    with pytest.raises(AttributeError):
+        t.artist
+    # The handlers are attributes of their own; a subclass may add its own.
+    t.Error = print
+
+    class Mine(tavrix.Tavrix):
+        pass
+
+    mine = Mine()
+    mine.note = "kept"
+    assert mine.note == "kept"
+
+
+def test_the_enumerated_properties_are_their_enumerations(fixture_files):
+    t = tavrix.Tavrix()
+    assert t.Mode is tavrix.propMode.modeStereo and t.HaveTag is tavrix.propHaveTag.tagNone
+    t.Filename = fixture(fixture_files, "frames.mp3")
+    t.Read()
+    line = tavrix.read(t.Filename)
+    for name, enumeration in (("Mode", tavrix.propMode), ("Emphasis", tavrix.propEmphasis),
+                              ("HaveTag", tavrix.propHaveTag)):
+        value = getattr(t, name)
+        assert type(value) is enumeration and value == line[name], name
+    assert t.HaveTag is tavrix.propHaveTag.tagID3Both
+
+
+# The boolean properties: (name, whether Python may put it at run time).
+BOOLEAN_PROPERTIES = [("Trim", True), ("Copyright", False), ("Original", False), ("PrivateBit", False)]
+
+
+def saved_value(form, key):
+    """The value the saved form keeps under key, as the form file has it (true
+    and false for the control's -1 and 0), with its type; None for a value
+    left at its default, which the form does not write."""
+    rows = [row["Value"] for row in json.loads(form)["Properties"] if row["Key"] == key]
+    return (type(rows[0]), rows[0]) if rows else None
+
+
+def typed(value):
+    return type(value), value
+
+
+@pytest.mark.parametrize("name,settable", BOOLEAN_PROPERTIES)
+@pytest.mark.parametrize("stored,seen", [(-1, True), (0, False), (1, 1), (5, 5)])
+def test_a_boolean_round_trips_with_the_value_read_and_the_saved_form_see(name, settable, stored, seen):
+    # Put through a saved form, as any host may store any 16-bit value. True
+    # == 1 in Python: the types are compared too.
+    form = json.dumps({"Format": "tavrix-form", "Version": 1,
+                       "Properties": [{"Key": name, "Type": "boolean", "Value": stored}]})
+    t = tavrix.Tavrix.load_form(form)
+    assert typed(getattr(t, name)) == typed(seen)
+    assert saved_value(t.save_form(), name) in (typed(seen), None)
+    if settable:
+        setattr(t, name, seen)
+        assert typed(getattr(t, name)) == typed(seen)
+        assert saved_value(t.save_form(), name) in (typed(seen), None)
+
+
+def test_trim_put_true_after_false_trims_again(fixture_files):
+    t = tavrix.Tavrix()
+    t.Filename = fixture(fixture_files, "v1-blanks.mp3")
+    # (the value put, what Python reads back, what the saved form keeps, Song
+    # as Read leaves it): only the control's True, -1, trims.
+    cases = [(True, True, None, "Song"), (False, False, typed(False), "  Song  "), (True, True, None, "Song"),
+             (1, 1, typed(1), "  Song  "), (-1, True, None, "Song"), (0, False, typed(False), "  Song  ")]
+    for put, seen, saved, song in cases:
+        t.Trim = put
+        t.Read()
+        assert (typed(t.Trim), saved_value(t.save_form(), "Trim"), t.Song) == (typed(seen), saved, song), put
+
+
+def test_the_public_functions_have_real_signatures():
+    for function in (tavrix.read, tavrix.read_line, tavrix.read_many, tavrix.thread_limit):
+        signature = inspect.signature(function)
+        assert signature.return_annotation is not inspect.Signature.empty, function
+    read = inspect.signature(tavrix.read).parameters
+    assert read["errors"].default == "raise" and read["pictures"].default == "decode"
+    assert inspect.signature(tavrix.read_many).parameters["errors"].default == "report"
+    assert list(inspect.signature(tavrix.read_many).parameters)[:2] == ["paths", "threads"]
+
+
+def test_the_stubs_type_the_report_as_a_typed_dict(fixture_files):
+    tree, classes = stub_classes()
+    report = classes["Report"]
+    assert [ast.unparse(base) for base in report.bases] == ["TypedDict"]
+    annotations = {node.target.id: ast.unparse(node.annotation) for node in report.body
+                   if isinstance(node, ast.AnnAssign)}
+    # Every key of a report in its order, the optional ones among them.
+    failed = tavrix.read(fixture(fixture_files, "short.mp3"), errors="report")
+    stopped = tavrix.read(fixture(fixture_files, "v24.mp3"))
+    assert list(annotations) == list(stopped) + ["Error"]
+    assert set(annotations) == set(failed) | set(stopped)
+    assert annotations["Error"] == "NotRequired[ReportError]" and annotations["Song"] == "str"
+    assert annotations["TextFrames"] == "List[ReportFrame]" and annotations["Copyright"] == "bool"
+    # The same classes at run time.
+    assert tavrix.Report.__annotations__.keys() == annotations.keys()
+    getter = next(n for n in classes["Tavrix"].body if isinstance(n, ast.FunctionDef) and n.name == "Mode")
+    assert ast.unparse(getter.returns) == "propMode"
 
 
 def test_the_lists_are_read_through_their_count_and_field_methods(fixture_files):
@@ -281,9 +388,6 @@ def test_the_stubs_and_the_docstrings_name_every_member_alike():
     for name, doc in members.items():
         runtime = getattr(tavrix.Tavrix, name).__doc__
         assert doc and doc in runtime, name
-    for name in ("read", "read_line", "read_many"):
-        function = next(n for n in tree.body if isinstance(n, ast.FunctionDef) and n.name == name)
-        assert ast.get_docstring(function, clean=False) in getattr(tavrix, name).__doc__
     assert "Dispatch ID 0x6003001e" in tavrix.Tavrix.DecodeTCON.__doc__
 
 

@@ -1,11 +1,15 @@
-"""Runtime errors as tavrix.TavrixError, reading on many threads, and a file
-that changes between two reads."""
+"""Runtime errors as tavrix.TavrixError and the standard classes, reading on
+many threads, and a file that changes between two reads."""
 import concurrent.futures
 import errno
+import json
 import os
 import pickle
 import random
+import re
 import shutil
+import subprocess
+import sys
 import threading
 
 import pytest
@@ -44,10 +48,10 @@ def test_a_failed_read_raises_its_number_and_texts(fixture_files, name, number, 
     if os_error:
         assert isinstance(e, os_error) and e.errno == code and e.filename == os.fsdecode(path)
     assert str(e).startswith("Error %d: %s" % (number, e.description))
-    # read() reports it under Error; with errors="raise" it raises the same.
-    assert tavrix.read(path)["Error"]["Number"] == number
+    # read() raises the same; with errors="report" it reports it under Error.
+    assert tavrix.read(path, errors="report")["Error"]["Number"] == number
     with pytest.raises(tavrix.TavrixError) as again:
-        tavrix.read(path, errors="raise")
+        tavrix.read(path)
     assert type(again.value) is type(e) and again.value.number == number
     # Dask and multiprocessing send errors between processes.
     copy = pickle.loads(pickle.dumps(e))
@@ -56,14 +60,14 @@ def test_a_failed_read_raises_its_number_and_texts(fixture_files, name, number, 
 
 def test_a_short_file_says_where_and_what(fixture_files):
     with pytest.raises(tavrix.TavrixError) as raised:
-        tavrix.read(fixture(fixture_files, "short.mp3"), errors="raise")
+        tavrix.read(fixture(fixture_files, "short.mp3"))
     assert raised.value.number == 63 and raised.value.description == "Bad record number"
     assert raised.value.detail == "ID3v1 phase, byte 0: expected a file of at least 128 bytes, found 57"
 
 
 def test_a_folder_is_an_os_error_of_its_own(tmp_path):
     with pytest.raises(OSError) as raised:
-        tavrix.read(tmp_path, errors="raise")
+        tavrix.read(tmp_path)
     assert isinstance(raised.value, tavrix.TavrixError) and raised.value.number == 75
     assert not isinstance(raised.value, (FileNotFoundError, PermissionError))
 
@@ -74,7 +78,7 @@ def test_a_file_without_read_permission_is_a_permission_error(tmp_path, fixture_
     shutil.copy(fixture(fixture_files, "v1.mp3"), path)
     path.chmod(0)
     with pytest.raises(PermissionError) as raised:
-        tavrix.read(path, errors="raise")
+        tavrix.read(path)
     assert raised.value.number == 70
 
 
@@ -86,6 +90,128 @@ def test_save_to_a_missing_file_creates_none(tmp_path):
     assert raised.value.number == 53 and not (tmp_path / "none.mp3").exists()
 
 
+# (what raises it, its number, the standard class it is as well)
+STANDARD = [
+    ("a frame number past the list", 9, IndexError),
+    ("a genre number past the table", 9, IndexError),
+    ("a genre reference that is no number", 13, TypeError),
+    ("a track number beyond 16 bits", 6, OverflowError),
+    ("a put at design time", 382, AttributeError),
+    ("a read-only put at run time", 393, AttributeError),
+]
+
+
+@pytest.mark.parametrize("what,number,standard", STANDARD)
+def test_errors_are_the_standard_classes_a_python_program_catches(fixture_files, what, number, standard):
+    t = tavrix.Tavrix()
+    t.Filename = fixture(fixture_files, "frames.mp3")
+    t.Read()
+    design = tavrix.Tavrix(mode="design")
+    raises = {
+        "a frame number past the list": lambda: t.TextFrame(99),
+        "a genre number past the table": lambda: t.DecodeTCON("(256)"),
+        "a genre reference that is no number": lambda: t.DecodeTCON("(cr)"),
+        "a track number beyond 16 bits": lambda: setattr(t, "Track", 32768),
+        "a put at design time": lambda: setattr(design, "Artist", "x"),
+        "a read-only put at run time": lambda: setattr(t, "Bitrate", 1),
+    }[what]
+    with pytest.raises(standard) as raised:
+        raises()
+    assert isinstance(raised.value, tavrix.TavrixError) and raised.value.number == number
+    assert not isinstance(raised.value, OSError)
+    copy = pickle.loads(pickle.dumps(raised.value))
+    assert type(copy) is type(raised.value) and copy.number == number
+
+
+@pytest.mark.parametrize("threads", [1, 4])
+def test_python_threads_that_share_one_iterator_take_turns(fixture_files, threads):
+    paths = [fixture(fixture_files, name) for name in ("v1.mp3", "frames.mp3", "pictures.mp3", "short.mp3")] * 60
+    expected = [without_temp_names(r) for r in tavrix.read_many(paths, threads=1)]
+    results = tavrix.read_many(paths, threads=threads)
+    shares, failures = [[] for _ in range(4)], []
+
+    def take(share):
+        try:
+            for report in results:
+                share.append(without_temp_names(report))
+        except BaseException as e:  # what a thread raises is the failure
+            failures.append(e)
+
+    workers = [threading.Thread(target=take, args=(share,)) for share in shares]
+    for worker in workers:
+        worker.start()
+    for worker in workers:
+        worker.join(timeout=120)
+    assert not any(worker.is_alive() for worker in workers), "a thread hangs"
+    assert not failures
+    # Every result once: the threads' shares together are the results.
+    def key(report):
+        return json.dumps(report, sort_keys=True)
+
+    assert sorted((r for share in shares for r in share), key=key) == sorted(expected, key=key)
+
+
+def test_an_iterator_that_its_own_paths_call_again_is_a_runtime_error(fixture_files):
+    def paths():
+        yield fixture(fixture_files, "v1.mp3")
+        next(results)  # from inside the call of next that takes this path
+        yield fixture(fixture_files, "v1.mp3")
+
+    results = tavrix.read_many(paths())
+    with pytest.raises(RuntimeError, match="already executing"):
+        list(results)
+
+
+def test_threads_beyond_the_bound_are_refused_before_any_starts():
+    limit = tavrix.thread_limit()
+    assert limit == 4 * os.cpu_count()
+    for threads in (0, -1, limit + 1, 100000):
+        with pytest.raises(ValueError, match="threads"):
+            tavrix.read_many([], threads=threads)
+    with pytest.raises(TypeError):
+        tavrix.read_many([], threads=2.0)
+    assert list(tavrix.read_many([], threads=limit)) == []
+
+
+# Reads with eight threads where the system lets the process have only a few
+# (a limit of tasks for its user): some threads start, then one cannot.
+_FEW_THREADS = """
+import os, resource, sys, threading, tavrix
+paths = sys.argv[1:]
+# A thread started and ended first, so that the threads a runtime starts
+# with the first one (ThreadSanitizer's) are there before the count.
+threading.Thread(target=len, args=((),)).start()
+before = len(os.listdir("/proc/self/task"))
+resource.setrlimit(resource.RLIMIT_NPROC, (4, 4))
+try:
+    tavrix.read_many(paths, threads=8)
+except (RuntimeError, OSError) as e:
+    print(type(e).__name__, e)
+print(len(os.listdir("/proc/self/task")) - before)
+print(sum(1 for _ in tavrix.read_many(paths, threads=1)))
+"""
+
+
+def test_a_thread_that_cannot_be_started_is_an_exception_with_nothing_left_running(fixture_files):
+    # The limit of tasks counts every process of the user, and binds no
+    # process of root: the program runs as a user of its own.
+    if os.geteuid() != 0:
+        pytest.skip("needs root to run as a user whose processes are counted alone")
+
+    def as_nobody():
+        os.setgroups([])
+        os.setgid(65534)
+        os.setuid(65534)
+
+    done = subprocess.run([sys.executable, "-c", _FEW_THREADS, *map(os.fsdecode, fixture_files[:3])],
+                          preexec_fn=as_nobody, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                          timeout=120)
+    assert done.returncode == 0, done.stderr
+    error, left, read = done.stdout.splitlines()
+    assert re.match(r"RuntimeError read_many: could not start reading thread [2-8] of 8: ", error), error
+    assert (left, read) == ("0", "3")
+
+
 def test_many_threads_read_as_one_at_a_time(fixture_files):
     paths = fixture_files * 12
     random.Random(21).shuffle(paths)
@@ -93,7 +219,7 @@ def test_many_threads_read_as_one_at_a_time(fixture_files):
     assert [without_temp_names(r) for r in tavrix.read_many(paths, threads=8)] == one
     # read() from many Python threads at once.
     with concurrent.futures.ThreadPoolExecutor(8) as pool:
-        assert [without_temp_names(r) for r in pool.map(tavrix.read, paths)] == one
+        assert [without_temp_names(r) for r in pool.map(lambda p: tavrix.read(p, errors="report"), paths)] == one
     # A reader left half read stops its threads.
     results = tavrix.read_many(paths, threads=4)
     next(results)

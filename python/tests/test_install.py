@@ -1,21 +1,54 @@
 """pip installs the package from the checkout as a fresh user would: into a
 virtual environment of Debian's interpreter that sees Debian's packages, with
-Debian's setuptools, and the module then imports and reads from anywhere."""
+Debian's setuptools, writing nothing under the checkout; the module then
+imports and reads from anywhere, and a scan runs on a worker of that
+environment started as the README says."""
 import os
 import shutil
+import signal
+import socket
 import subprocess
 
-from conftest import SOURCE_DIR
+import pytest
+
+from conftest import SOURCE_DIR, command_lines
 
 
-def test_pip_installs_the_package_that_then_reads(tmp_path):
-    venv = tmp_path / "venv"
+def tree(folder):
+    """Every file under folder, with its size and time of change."""
+    found = {}
+    for parent, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(parent, name)
+            info = os.lstat(path)
+            found[path] = (info.st_size, info.st_mtime_ns)
+    return found
+
+
+@pytest.fixture(scope="module")
+def installed(tmp_path_factory):
+    """A virtual environment that pip installed the package into: its folder,
+    the environment its programs run with, and the checkout's python/ folder
+    before and after."""
+    venv = tmp_path_factory.mktemp("env") / "venv"
     subprocess.run(["/usr/bin/python3", "-m", "venv", "--system-site-packages", str(venv)], check=True)
     env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "PYTHONHOME")}
+    # The user's cache holds the build; the build's own folder stands in for
+    # it, so that the next run builds again only what changed.
+    env["XDG_CACHE_HOME"] = os.environ.get("TAVRIX_TEST_CACHE") or str(tmp_path_factory.mktemp("cache"))
+    before = tree(os.path.join(SOURCE_DIR, "python"))
     done = subprocess.run([str(venv / "bin" / "pip"), "install", "--no-build-isolation", "--no-index", "-q",
                            "./python"], cwd=SOURCE_DIR, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                           text=True)
     assert done.returncode == 0, done.stdout[-4000:]
+    return venv, env, (before, tree(os.path.join(SOURCE_DIR, "python")))
+
+
+def test_pip_installs_the_package_that_then_reads(installed, tmp_path):
+    venv, env, (before, after) = installed
+    assert after == before, "pip wrote into the checkout"
+    builds = os.listdir(os.path.join(env["XDG_CACHE_HOME"], "tavrix"))
+    assert any(name.startswith("pip-build-") for name in builds), builds
 
     python = str(venv / "bin" / "python3")
     program = ("import tavrix, json; r = tavrix.read(tavrix.DEMO_FILE, picture_bytes=True); "
@@ -38,3 +71,38 @@ def test_pip_installs_the_package_that_then_reads(tmp_path):
     done = subprocess.run([python, "-m", "tavrix.scan", "--help"], cwd=tmp_path, env=env, stdout=subprocess.PIPE,
                           text=True)
     assert done.returncode == 0 and "--scheduler" in done.stdout
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def test_a_worker_of_the_environment_started_as_the_readme_says_scans(installed, tmp_path, corpus):
+    venv, env, _ = installed
+    python = str(venv / "bin" / "python3")
+    address = "tcp://127.0.0.1:%d" % free_port()
+    started = []
+    try:
+        for argv in ([python, "-m", "distributed.cli.dask_scheduler", "--host", "127.0.0.1", "--port",
+                      address.rsplit(":", 1)[1], "--no-dashboard"],
+                     [python, "-m", "distributed.cli.dask_worker", address, "--no-dashboard",
+                      "--local-directory", str(tmp_path)]):
+            started.append(subprocess.Popen(argv, env=env, cwd=tmp_path, start_new_session=True,
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        root = tmp_path / "music"
+        root.mkdir()
+        for path in corpus[:50]:
+            shutil.copy(path, root)
+        out = tmp_path / "scan.jsonl"
+        done = subprocess.run([python, "-m", "tavrix.scan", str(root), "--scheduler", address, "--output", str(out),
+                               "--wait-for-workers", "120", "--no-progress"], env=env, cwd=tmp_path,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=600)
+        assert done.returncode == 0, done.stderr
+        assert out.read_text(encoding="utf-8").split("\n") == command_lines(sorted(
+            str(root / name) for name in os.listdir(root))) + [""]
+    finally:
+        for process in started:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()

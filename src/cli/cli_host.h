@@ -8,6 +8,7 @@
 #include "cli/host_platform.h"
 #include "control/design_look.h"
 #include "control/tavrix.h"
+#include "report/file_report.h"
 
 namespace tavrix::cli {
 
@@ -48,6 +49,8 @@ struct ReadOptions {
     bool json = false;
     bool summary = false;
     bool trim = true;
+    PictureReading pictures = PictureReading::Decode;  // --read-pictures
+    bool pictureData = false;                           // --picture-data
     std::optional<std::string> picturesDir;
     std::vector<std::string> files;  // the demo file when none is given
 };

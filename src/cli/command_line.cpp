@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <iterator>
+#include <map>
 #include <string_view>
 #include <utility>
 #include <iostream>
@@ -26,6 +27,10 @@ constexpr const char* kReadFooter =
     "files as DIR/STEM-slot-NN.png, STEM being the file's name without its folder and last\n"
     "extension, and when two of the files share a stem every name starts with the file's place\n"
     "on the command line: DIR/2-STEM-slot-NN.png.\n"
+    "--read-pictures decode reads the pictures as the control does; header takes each picture's\n"
+    "type and size from the checks of its header, without decoding (a header the checks refuse\n"
+    "is error 481); none reads no picture (a slot keeps its description). --picture-data adds\n"
+    "to each entry of Pictures its MimeType and its Data as the tag stores it, in base64.\n"
     "A file whose ID3v2 tag is not version 3, or uses unsynchronisation, shows why nothing\n"
     "but its tag header was read.";
 
@@ -115,6 +120,7 @@ std::optional<Integer> trackNumber(std::string_view text) {
 struct Commands {
     std::function<int(HostPlatform&)> command;
     ReadOptions read;
+    std::string picturesRead = "decode";
     SaveOptions save;
     std::string track;
     std::string tconText;
@@ -142,11 +148,26 @@ struct Commands {
                         return file ? shownText(dir) + " is a file, not a folder" : std::string();
                     },
                     ""));
+        readApp->add_option("--read-pictures", picturesRead, "How pictures are read: decode (the default), header or none")
+            ->type_name("HOW")
+            ->check(CLI::IsMember({"decode", "header", "none"}).description(""));
+        CLI::Option* pictureData = readApp->add_flag(
+            "--picture-data", read.pictureData, "With --json, each picture's MIME type and bytes as the tag stores them");
         readApp->add_option("FILE", read.files, "MP3 files to read")->type_name("");
         summary->excludes(json);
         summary->excludes(pictures);
+        pictureData->needs(json);
         readApp->footer(kReadFooter);
-        readApp->callback([this] { command = [this](HostPlatform& host) { return readCommand(host, read); }; });
+        readApp->callback([this, pictures] {
+            read.pictures = picturesRead == "header" ? PictureReading::Header
+                            : picturesRead == "none" ? PictureReading::None
+                                                     : PictureReading::Decode;
+            // Only a decoded picture has the pixels of a PNG image.
+            if (pictures->count() > 0 && read.pictures != PictureReading::Decode)
+                throw CLI::ValidationError("--pictures", "writes decoded pictures; it excludes --read-pictures " +
+                                                             picturesRead);
+            command = [this](HostPlatform& host) { return readCommand(host, read); };
+        });
     }
 
     void addSave(CLI::App& app) {

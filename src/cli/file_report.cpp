@@ -1,55 +1,124 @@
 #include "cli/file_report.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdio>
 #include <ostream>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "automation/type_library.h"
-#include "cli/stop_reason.h"
+#include "cli/base64.h"
 #include "control/member_table.h"
+#include "report/report_fields.h"
+#include "report/report_reader.h"
 
 namespace tavrix::cli {
 
 namespace {
 
-// The report shows a property's value as JSON: numbers, booleans, texts.
-Json jsonOf(const Variant& value) {
-    if (const auto* t = std::get_if<Text>(&value)) return toUtf8(*t);
-    if (const auto* b = std::get_if<VariantBool>(&value)) return b->value != VFalse;
-    if (const auto* i = std::get_if<Integer>(&value)) return *i;
-    if (const auto* l = std::get_if<Long>(&value)) return *l;
-    return nullptr;
+// --- JSON, as compact as one line can be ----------------------------------
+
+// A JSON string as the command has always written it: every character as it
+// is but the quote, the backslash and the controls below U+0020, which are
+// escaped (\n, \u0000 ...). The report's texts are UTF-8; a text that is
+// not is written by the JSON library, whose replacement of the undecodable
+// bytes is the command's.
+void appendString(std::string& out, std::string_view s) {
+    if (!isUtf8(s)) {
+        out += nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s, plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                out += escape;
+            }
+        }
+    }
+    out.append(s, plain, s.size() - plain);
+    out += '"';
 }
 
-// The property gets of the report, in their places.
-const std::vector<const Member*>& reportedProperties() {
-    static const std::vector<const Member*> rows = [] {
-        std::vector<const Member*> found;
-        for (const Member& m : kMembers)
-            if (m.reportOrder > 0) found.push_back(&m);
-        std::sort(found.begin(), found.end(),
-                  [](const Member* a, const Member* b) { return a->reportOrder < b->reportOrder; });
-        return found;
-    }();
-    return rows;
+void appendKey(std::string& out, std::string_view key) {
+    out += '"';
+    out += key;
+    out += "\":";
 }
+
+void appendNumber(std::string& out, std::int64_t n) { out += std::to_string(n); }
+
+void appendPicture(std::string& out, const ReportPicture& p) {
+    out += '{';
+    appendKey(out, kPictureKeys[0]);
+    appendNumber(out, p.pictureId);
+    out += ',';
+    appendKey(out, kPictureKeys[1]);
+    appendString(out, p.description);
+    for (const auto& [key, value] : {std::pair{kPictureKeys[2], p.type}, std::pair{kPictureKeys[3], p.width},
+                                     std::pair{kPictureKeys[4], p.height}}) {
+        out += ',';
+        appendKey(out, key);
+        appendNumber(out, value);
+    }
+    if (p.mimeType) {
+        out += ',';
+        appendKey(out, kPictureKeys[5]);
+        appendString(out, *p.mimeType);
+    }
+    if (p.data) {
+        out += ',';
+        appendKey(out, kPictureKeys[6]);
+        appendString(out, base64Encode(*p.data));
+    }
+    out += '}';
+}
+
+void appendStrings(std::string& out, const std::vector<std::string>& texts) {
+    out += '[';
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) out += ',';
+        appendString(out, texts[i]);
+    }
+    out += ']';
+}
+
+void appendNumbers(std::string& out, const std::vector<std::int32_t>& numbers) {
+    out += '[';
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) out += ',';
+        appendNumber(out, numbers[i]);
+    }
+    out += ']';
+}
+
+// --- The listing ------------------------------------------------------------
 
 // The constant of the property's enumeration with that value, or the number.
-std::string enumName(const std::string& property, const Json& value) {
-    const std::size_t slot = [&] {
-        for (std::size_t i = 0; i < kMembers.size(); ++i)
-            if (kMembers[i].name == property && kMembers[i].kind == MemberKind::PropertyGet) return i;
-        return kMembers.size();
-    }();
-    if (slot < kMembers.size() && value.is_number_integer()) {
-        const auto* e = typelib::enumeration(typelib::tavrixTypeLibrary(),
-                                             typelib::enumerationName(kMembers[slot].result));
-        if (e)
+std::string enumName(std::string_view property, std::int32_t value) {
+    for (const Member& m : kMembers) {
+        if (m.name != property || m.kind != MemberKind::PropertyGet) continue;
+        if (const auto* e = typelib::enumeration(typelib::tavrixTypeLibrary(), typelib::enumerationName(m.result)))
             for (const typelib::EnumConstant& c : e->constants)
-                if (c.value == value.get<std::int64_t>()) return std::string(c.name);
+                if (c.value == value) return std::string(c.name);
+        break;
     }
-    return value.dump();
+    return std::to_string(value);
 }
 
 // A JSON string shows every character, NUL as \u0000; the listing shows NUL
@@ -67,120 +136,140 @@ std::string printable(const std::string& s) {
     return out;
 }
 
-std::string listingValue(const std::string& key, const Json& value) {
-    if (value.is_string()) return std::string(1, '"').append(printable(value.get<std::string>())).append(1, '"');
-    return enumName(key, value);
-}
+std::string quoted(const std::string& s) { return '"' + printable(s) + '"'; }
 
 }  // namespace
 
-FileReport makeReport(Tavrix& c, const ReadOutcome& outcome) {
-    FileReport report;
-    Json& p = report.properties;
-    for (const Member* m : reportedProperties()) p[std::string(m->name)] = jsonOf(m->call(c, {}));
-    addFrameLists(p, c);
-    addPictures(p, c, outcome);
-    p["Events"] = outcome.events;
-    if (outcome.stopped) p["Stopped"] = *outcome.stopped;
-    if (outcome.error) {
-        p["Error"] = {{"Number", outcome.error->number()},
-                      {"Description", outcome.error->description()},
-                      {"Detail", outcome.error->detail()}};
-        report.error = outcome.error;
-    }
-    return report;
-}
-
-FileRead::FileRead(Platform& platform, const Text& filename, bool trim, const std::vector<Text>& messagesShown)
-    : own_(std::in_place, platform), control_(*own_) {
-    read(filename, trim, messagesShown);
-}
-
-FileRead::FileRead(Tavrix& control, const Text& filename, bool trim, const std::vector<Text>& messagesShown)
-    : control_(control) {
-    read(filename, trim, messagesShown);
-}
-
-FileRead::~FileRead() {
-    control_.unadvise(&events_);
-    control_.setContainer(nullptr);
-}
-
-void FileRead::read(const Text& filename, bool trim, const std::vector<Text>& messagesShown) {
-    control_.setContainer(&container_);
-    control_.advise(&events_);
-    control_.InitProperties();
-    control_.put_Trim(toVBool(trim));
-    control_.put_Filename(filename);
-    const std::size_t shownBefore = messagesShown.size();
-    try {
-        control_.Read();
-    } catch (const RuntimeError& e) {
-        outcome_.error = e;
-    }
-    outcome_.events = events_.errors;
-    outcome_.messages.assign(messagesShown.begin() + static_cast<std::ptrdiff_t>(shownBefore), messagesShown.end());
-    if (!outcome_.error) {
-        if (const auto reason = stopReason(control_.platform().files, control_.get_Filename(), outcome_.events))
-            outcome_.stopped = *reason + "; its frames were not read";
-    }
-}
-
-std::string jsonLine(const Json& properties) {
-    return properties.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-void addFrameLists(Json& out, Tavrix& c) {
-    for (const FrameListRow& list : kFrameLists) {
-        Json entries = Json::array();
-        Integer count = 0;
-        try {
-            count = (c.*list.countOf)();
-        } catch (const RuntimeError&) {
-            // A control that never read has no lists at all.
+std::string jsonLine(const FileReport& r) {
+    std::string out;
+    out.reserve(1024);
+    out += '{';
+    bool first = true;
+    auto key = [&](std::string_view name) {
+        if (!first) out += ',';
+        first = false;
+        appendKey(out, name);
+    };
+    for (const ReportProperty& p : kReportProperties) {
+        key(p.key);
+        if (p.text)
+            appendString(out, r.*p.text);
+        else if (p.number)
+            appendNumber(out, r.*p.number);
+        else
+            out += r.*p.boolean ? "true" : "false";
+        if (p.text == &FileReport::filename && r.filenameBytes) {
+            key(kFilenameBytesKey);
+            const std::string& bytes = *r.filenameBytes;
+            appendString(out, base64Encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
         }
-        // Each entry is built in place: an initializer list would copy every
-        // field once more, which a library of many frames pays for.
-        auto& array = entries.get_ref<Json::array_t&>();
-        array.reserve(static_cast<std::size_t>(std::max<Integer>(count, 0)));
-        for (Integer n = 1; n <= count && n > 0; ++n) {
-            Json& entry = array.emplace_back(Json::value_t::object);
-            auto& fields = entry.get_ref<Json::object_t&>();
-            fields.emplace("Label", toUtf8((c.*list.labelOf)(n)));
-            fields.emplace("Value", toUtf8((c.*list.valueOf)(n)));
-        }
-        out[std::string(list.list)] = std::move(entries);
     }
-    out["MCDI"] = toUtf8(c.MCDI());
+    for (const ReportList& list : kReportLists) {
+        key(list.key);
+        out += '[';
+        const std::vector<ReportFrame>& entries = r.*list.entries;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            out += i > 0 ? ",{\"Label\":" : "{\"Label\":";
+            appendString(out, entries[i].label);
+            out += ",\"Value\":";
+            appendString(out, entries[i].value);
+            out += '}';
+        }
+        out += ']';
+    }
+    key(kMcdiKey);
+    appendString(out, r.mcdi);
+    key(kPicturesKey);
+    out += '[';
+    for (std::size_t i = 0; i < r.pictures.size(); ++i) {
+        if (i > 0) out += ',';
+        appendPicture(out, r.pictures[i]);
+    }
+    out += ']';
+    key(kMessagesKey);
+    appendStrings(out, r.messages);
+    key(kEventsKey);
+    appendNumbers(out, r.events);
+    if (r.stopped) {
+        key(kStoppedKey);
+        appendString(out, *r.stopped);
+    }
+    if (r.error) {
+        key(kErrorKey);
+        out += '{';
+        appendKey(out, kErrorKeys[0]);
+        appendNumber(out, r.error->number);
+        out += ',';
+        appendKey(out, kErrorKeys[1]);
+        appendString(out, r.error->description);
+        out += ',';
+        appendKey(out, kErrorKeys[2]);
+        appendString(out, r.error->detail);
+        out += '}';
+    }
+    out += '}';
+    return out;
 }
 
-void printListing(std::ostream& out, const Json& report) {
+void printListing(std::ostream& out, const FileReport& r) {
     std::size_t width = 0;
-    for (const auto& [key, value] : report.items()) width = std::max(width, key.size());
-    for (const auto& [key, value] : report.items()) {
-        const std::string pad(width - key.size(), ' ');
-        if (key == "Error") {
-            out << key << pad << "  " << value["Number"].get<int>() << " " << value["Description"].get<std::string>();
-            if (const std::string detail = value["Detail"].get<std::string>(); !detail.empty())
-                out << " (" << detail << ')';
-            out << '\n';
-        } else if (key == "Stopped") {
-            out << key << pad << "  " << value.get<std::string>() << '\n';
-        } else if (value.is_array() && !value.empty() && value.front().is_object() &&
-                   value.front().contains("Label")) {
-            out << key << pad << '\n';
-            for (const Json& e : value)
-                out << "  " << printable(e["Label"].get<std::string>()) << "  \""
-                    << printable(e["Value"].get<std::string>()) << "\"\n";
-        } else if (value.is_array() && !value.empty() && value.front().is_object()) {
-            out << key << pad << '\n';
-            for (const Json& e : value) out << "  " << e.dump() << '\n';
-        } else if (value.is_array()) {
-            if (value.empty()) continue;
-            out << key << pad << "  " << value.dump() << '\n';
-        } else {
-            out << key << pad << "  " << listingValue(key, value) << '\n';
+    auto widen = [&](std::string_view key) { width = std::max(width, key.size()); };
+    for (const ReportProperty& p : kReportProperties) widen(p.key);
+    if (r.filenameBytes) widen(kFilenameBytesKey);
+    for (const ReportList& list : kReportLists) widen(list.key);
+    for (std::string_view key : {kMcdiKey, kPicturesKey, kMessagesKey, kEventsKey}) widen(key);
+    if (r.stopped) widen(kStoppedKey);
+    if (r.error) widen(kErrorKey);
+    auto line = [&](std::string_view key, const std::string& value) {
+        out << key << std::string(width - key.size(), ' ');
+        if (!value.empty()) out << "  " << value;
+        out << '\n';
+    };
+
+    for (const ReportProperty& p : kReportProperties) {
+        if (p.text)
+            line(p.key, quoted(r.*p.text));
+        else if (p.number)
+            line(p.key, enumName(p.key, r.*p.number));
+        else
+            line(p.key, r.*p.boolean ? "true" : "false");
+        if (p.text == &FileReport::filename && r.filenameBytes) {
+            const std::string& bytes = *r.filenameBytes;
+            line(kFilenameBytesKey,
+                 quoted(base64Encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})));
         }
+    }
+    // Empty lists are left out.
+    for (const ReportList& list : kReportLists) {
+        const std::vector<ReportFrame>& entries = r.*list.entries;
+        if (entries.empty()) continue;
+        line(list.key, "");
+        for (const ReportFrame& e : entries) out << "  " << printable(e.label) << "  " << quoted(e.value) << '\n';
+    }
+    line(kMcdiKey, quoted(r.mcdi));
+    if (!r.pictures.empty()) {
+        line(kPicturesKey, "");
+        for (const ReportPicture& p : r.pictures) {
+            std::string text;
+            appendPicture(text, p);
+            out << "  " << text << '\n';
+        }
+    }
+    if (!r.messages.empty()) {
+        std::string text;
+        appendStrings(text, r.messages);
+        line(kMessagesKey, text);
+    }
+    if (!r.events.empty()) {
+        std::string text;
+        appendNumbers(text, r.events);
+        line(kEventsKey, text);
+    }
+    if (r.stopped) line(kStoppedKey, *r.stopped);
+    if (r.error) {
+        std::string text = std::to_string(r.error->number) + " " + r.error->description;
+        if (!r.error->detail.empty()) text += " (" + r.error->detail + ')';
+        line(kErrorKey, text);
     }
 }
 

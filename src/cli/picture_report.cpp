@@ -5,7 +5,6 @@
 #include <set>
 
 #include "cli/cli_host.h"
-#include "cli/file_report.h"
 
 namespace tavrix::cli {
 
@@ -30,22 +29,6 @@ void forEachFilledSlot(Tavrix& control,
         if (holdsPicture(picture) || !description.empty()) visit(slot, picture, description);
     }
     control.put_PictureID(selected);
-}
-
-void addPictures(Json& out, Tavrix& control, const ReadOutcome& outcome) {
-    Json pictures = Json::array();
-    forEachFilledSlot(control, [&](Integer slot, const PictureRef& picture, const Text& description) {
-        const bool filled = holdsPicture(picture);
-        pictures.push_back({{"PictureID", slot},
-                            {"Description", toUtf8(description)},
-                            {"Type", filled ? static_cast<int>(picture->kind()) : 0},
-                            {"Width", filled ? picture->widthPixels() : 0},
-                            {"Height", filled ? picture->heightPixels() : 0}});
-    });
-    out["Pictures"] = pictures;
-    Json messages = Json::array();
-    for (const Text& message : outcome.messages) messages.push_back(toUtf8(message));
-    out["Messages"] = messages;
 }
 
 std::filesystem::path pathOfArgument(const std::string& argument) {

@@ -7,6 +7,7 @@
 #include "cli/picture_report.h"
 #include "cli/shown_text.h"
 #include "cli/summary_read.h"
+#include "report/report_reader.h"
 
 namespace tavrix::cli {
 
@@ -31,39 +32,39 @@ int readCommand(HostPlatform& host, const ReadOptions& options) {
     std::vector<std::string> demo;
     if (options.files.empty()) demo.push_back(host.demoFile());
     const std::vector<std::string>& files = options.files.empty() ? demo : options.files;
-    if (options.summary) return summaryCommand(host, files, options.trim);
+    if (options.summary) return summaryCommand(host, files, options.trim, options.pictures);
     if (options.picturesDir && !makePicturesFolder(*options.picturesDir)) return kFailed;
     const std::vector<std::string> picturePrefixes = picturePrefixesOf(files);
+    const ReadChoices choices{.trim = options.trim, .pictures = options.pictures, .pictureData = options.pictureData};
 
+    ReportReader reader(host.platform());
     bool anyFailed = false;
     bool listed = false;
     // Reading stops once the output fails: nothing read after it would show.
     for (std::size_t i = 0; i < files.size() && std::cout; ++i) {
         const std::string& file = files[i];
-        FileRead read(host.platform(), host.fileNameOf(file), options.trim, host.messagesShown());
-        const ReadOutcome& outcome = read.outcome();
-        Tavrix& control = read.control();
+        const FileReport report = reader.read(host.fileNameOf(file), choices, file);
         if (options.picturesDir) {
             try {
-                writeSlotPictures(host, control, *options.picturesDir, picturePrefixes[i]);
+                writeSlotPictures(host, *reader.lastControl(), *options.picturesDir, picturePrefixes[i]);
             } catch (const RuntimeError& e) {
                 anyFailed = true;
                 printFileError(std::cerr, file + ": pictures", e);
             }
         }
-        const FileReport report = read.report();
         if (report.error) {
             anyFailed = true;
-            printFileError(std::cerr, file, *report.error);
-        } else if (outcome.stopped) {
-            std::cerr << shownText(file) << ": " << *outcome.stopped << '\n';
+            printFileError(std::cerr, file,
+                           RuntimeError(report.error->number, report.error->description, report.error->detail));
+        } else if (report.stopped) {
+            std::cerr << shownText(file) << ": " << *report.stopped << '\n';
         }
         if (options.json) {
-            std::cout << jsonLine(report.properties) << '\n';
+            std::cout << jsonLine(report) << '\n';
         } else if (!report.error) {
             // A failed Read shows its error alone, not the properties it left.
             if (listed) std::cout << '\n';
-            printListing(std::cout, report.properties);
+            printListing(std::cout, report);
             listed = true;
         }
     }

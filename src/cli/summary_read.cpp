@@ -4,6 +4,7 @@
 
 #include "cli/cli_host.h"
 #include "control/member_table.h"
+#include "report/report_reader.h"
 
 namespace tavrix::cli {
 
@@ -47,11 +48,13 @@ struct SummaryTotals {
     long failed = 0;
 };
 
-SummaryTotals readSummary(HostPlatform& host, const std::vector<std::string>& files,
-                          bool trim) {
+SummaryTotals readSummary(HostPlatform& host, const std::vector<std::string>& files, bool trim,
+                          PictureReading pictures) {
     // One control for the whole batch, created at run time without a form: no
-    // container, so the property puts send no change notices.
-    Tavrix control(host.platform());
+    // container, so the property puts send no change notices. Its platform
+    // reads the pictures the way asked for.
+    ReportReader reader(host.platform());
+    Tavrix control(reader.platformFor(pictures));
     control.InitProperties();
     control.put_Trim(toVBool(trim));
 
@@ -73,8 +76,8 @@ SummaryTotals readSummary(HostPlatform& host, const std::vector<std::string>& fi
 
 }  // namespace
 
-int summaryCommand(HostPlatform& host, const std::vector<std::string>& files, bool trim) {
-    const SummaryTotals totals = readSummary(host, files, trim);
+int summaryCommand(HostPlatform& host, const std::vector<std::string>& files, bool trim, PictureReading pictures) {
+    const SummaryTotals totals = readSummary(host, files, trim, pictures);
     std::cout << totals.read << " files read, " << totals.failed << " failed\n";
     return totals.failed == 0 ? kOk : kFailed;
 }

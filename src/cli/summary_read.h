@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/host_platform.h"
+#include "report/file_report.h"
 
 namespace tavrix::cli {
 
@@ -12,6 +13,7 @@ namespace tavrix::cli {
 // through its count and field methods, MCDI and every picture slot. A file
 // fails when Read or one of those calls raises; its error goes to stderr.
 // Prints "N files read, M failed"; the status is kFailed when any failed.
-int summaryCommand(HostPlatform& host, const std::vector<std::string>& files, bool trim);
+// The pictures are read as pictures says.
+int summaryCommand(HostPlatform& host, const std::vector<std::string>& files, bool trim, PictureReading pictures);
 
 }  // namespace tavrix::cli

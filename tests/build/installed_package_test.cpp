@@ -34,6 +34,8 @@ target_link_libraries(alone PRIVATE Tavrix::linux)
 target_compile_options(alone PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
 add_executable(reader reader.cpp)
 target_link_libraries(reader PRIVATE Tavrix::linux)
+add_executable(folder_reader folder_reader.cpp)
+target_link_libraries(folder_reader PRIVATE Tavrix::linux)
 )";
 
 constexpr const char* kReader = R"(#include <tavrix/linux_platform.h>
@@ -62,6 +64,32 @@ int main(int argc, char** argv) {
 }
 )";
 
+// A program that reads a folder through the report, as a C++ program that
+// reads a library does.
+constexpr const char* kFolderReader = R"(#include <tavrix/report.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(argv[1]))
+        if (entry.path().extension() == ".mp3") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        const tavrix::FileReport r = tavrix::readFile(path);
+        std::cout << path.filename().string() << ": ";
+        if (r.error)
+            std::cout << "error " << r.error->number << "\n";
+        else
+            std::cout << r.artist << ", " << r.textFrames.size() << " frames, " << r.bitrate << "\n";
+    }
+}
+)";
+
 TEST(InstalledPackage, HostsIncludeOnlyTheirHeadersAndFindThePackageWhereverItIs) {
     test::ScratchDir dir;
     const fs::path staged = fs::path(dir.path()) / "staged";
@@ -75,7 +103,7 @@ TEST(InstalledPackage, HostsIncludeOnlyTheirHeadersAndFindThePackageWhereverItIs
     for (const auto& entry : fs::recursive_directory_iterator(include))
         if (entry.is_regular_file()) installed.insert(fs::relative(entry.path(), include).string());
     for (const std::string& name : installed) EXPECT_EQ(name.rfind("tavrix/", 0), 0u) << name;
-    for (const char* name : {"tavrix/tavrix.h", "tavrix/linux_platform.h"})
+    for (const char* name : {"tavrix/tavrix.h", "tavrix/linux_platform.h", "tavrix/report.h"})
         EXPECT_TRUE(installed.count(name)) << name;
     for (const char* name : {"tavrix/control/member_table.h", "tavrix/control/member_values.h",
                              "tavrix/read/frame_routing.h", "tavrix/automation/tavrix_dispatch.h",
@@ -91,6 +119,7 @@ TEST(InstalledPackage, HostsIncludeOnlyTheirHeadersAndFindThePackageWhereverItIs
     fs::create_directories(consumer);
     std::ofstream(consumer / "CMakeLists.txt") << kConsumerLists;
     std::ofstream(consumer / "reader.cpp") << kReader;
+    std::ofstream(consumer / "folder_reader.cpp") << kFolderReader;
     const fs::path build = fs::path(dir.path()) / "build";
     r = test::runProcess({"cmake", "-S", consumer.string(), "-B", build.string(),
                           "-DCMAKE_PREFIX_PATH=" + prefix.string(),
@@ -107,6 +136,13 @@ TEST(InstalledPackage, HostsIncludeOnlyTheirHeadersAndFindThePackageWhereverItIs
     r = test::runProcess({(build / "reader").string(), file});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "1 TALB 128\n");
+
+    dir.write("short.mp3", test::Bytes(57, 0xFF));
+    dir.write("v1.mp3", fixtures::TagBuilder().audio(fixtures::mpegFrame(0xFFFB9064)).id3v1({.artist = "Nadia Vell"})
+                            .bytes());
+    r = test::runProcess({(build / "folder_reader").string(), dir.path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "short.mp3: error 63\nsong.mp3: , 1 frames, 128\nv1.mp3: Nadia Vell, 0 frames, 128\n");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "cli/cli_host.h"
 #include "cli/file_report.h"
-#include "linux/linux_platform.h"
 #include "support/process_runner.h"
 
 namespace tavrix::cli {
@@ -27,17 +27,16 @@ TEST(ErrorPresentation, TheDetailFollowsTheStandardTextInParentheses) {
 }
 
 TEST(ErrorPresentation, JsonCarriesTheDetailAlwaysAndTheListingWhenThereIsOne) {
-    linux_platform::LinuxPlatform platform;
-    Tavrix control(platform.platform());
-    control.InitProperties();
     for (const RuntimeError& e : {kWithDetail, kWithout}) {
-        const FileReport report = makeReport(control, {.error = e});
-        const Json& error = report.properties["Error"];
+        FileReport report;
+        report.error = ReportError{e.number(), e.description(), e.detail()};
+        const auto json = nlohmann::json::parse(jsonLine(report));
+        const auto& error = json["Error"];
         EXPECT_EQ(error["Number"], e.number());
         EXPECT_EQ(error["Description"], e.description());
         EXPECT_EQ(error["Detail"], e.detail()) << "present, and empty when the error has none";
         std::ostringstream listing;
-        printListing(listing, report.properties);
+        printListing(listing, report);
         const std::string expected =
             std::to_string(e.number()) + " " + e.description() + (e.detail().empty() ? "" : " (" + e.detail() + ")");
         std::string errorLine;

@@ -98,7 +98,7 @@ class CheckIncludes(unittest.TestCase):
     def test_graph_lists_folder_edges_with_layers(self):
         code, out = run_check(CLEAN, "--graph")
         self.assertEqual(code, 0, out)
-        self.assertIn("cli[6] -> automation[5]", out)
+        self.assertIn("cli[7] -> automation[5]", out)
         self.assertIn("read[3] -> pictures[3]", out)
 
 

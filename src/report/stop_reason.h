@@ -7,7 +7,7 @@
 
 #include "control/tavrix.h"
 
-namespace tavrix::cli {
+namespace tavrix {
 
 // Error event codes after which Read passes over the tag's frames and reads
 // on behind the tag.
@@ -20,4 +20,4 @@ inline constexpr Integer kUnsynchronisationEvent = 101;
 // that raised neither.
 std::optional<std::string> stopReason(FileAccess& files, const Text& filename, const std::vector<Integer>& events);
 
-}  // namespace tavrix::cli
+}  // namespace tavrix

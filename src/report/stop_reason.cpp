@@ -1,9 +1,9 @@
-#include "cli/stop_reason.h"
+#include "report/stop_reason.h"
 
 #include <algorithm>
 #include <array>
 
-namespace tavrix::cli {
+namespace tavrix {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::optional<std::string> stopReason(FileAccess& files, const Text& filename, c
     return std::nullopt;
 }
 
-}  // namespace tavrix::cli
+}  // namespace tavrix
