@@ -2,11 +2,7 @@
 
 #include "cli/cli_host.h"
 #include "cli/save_warnings.h"
-<<<<<<< HEAD
 #include "cli/shown_text.h"
-=======
-#include "report/stop_reason.h"
->>>>>>> python
 
 namespace tavrix::cli {
 

@@ -17,20 +17,17 @@ std::vector<StoredPicture> storedPictures(FileAccess& files, const Text& filenam
     const Id3v2Header header = readId3v2Header(blocks);
     if (header.verdict != Id3v2Verdict::Readable) return pictures;
     blocks.preload(header.audioStart);
-    // The frame table of the tag, as Read scans it; nothing is routed or
-    // loaded, so the state it would fill stays untouched.
+    // The frames of the tag as Read takes them, flags' bytes removed and
+    // inflated; nothing is routed or loaded, so the state stays untouched.
     TavrixState unused(nullptr);
-    ReadContext ctx{unused, blocks, [](Integer) {}, nullptr};
-    const FrameTable table = scanFrameHeaders(ctx, header.tagSize, firstFramePosition(blocks, header));
-    for (std::size_t i = 1; i < table.size(); ++i) {
-        const FrameRecord& record = table[i];
-        if (!record.is("APIC")) continue;
-        const ApicHeader apic = readApicHeader(blocks, record.DataPos);
-        const std::int64_t length = std::int64_t{record.Size} - apic.headerLength;
-        const auto bytes = length > 0 ? blocks.bytesAt(record.DataPos + apic.headerLength, length, "the picture data")
-                                      : std::span<const std::uint8_t>();
-        pictures.push_back({apic.pictureType, toUtf8(apic.mimeType), {bytes.begin(), bytes.end()}});
-    }
+    ReadContext ctx{unused, blocks, [](Integer) {},
+                    [&](std::span<const std::uint8_t> frame, std::int64_t dataPos) {
+                        const ApicHeader apic = readApicHeader(frame, dataPos);
+                        const auto bytes = frame.subspan(static_cast<std::size_t>(apic.headerLength));
+                        pictures.push_back({apic.pictureType, toUtf8(apic.mimeType), {bytes.begin(), bytes.end()}});
+                    }};
+    FrameTable table = scanFrameHeaders(ctx, header.tagSize, firstFramePosition(blocks, header));
+    readFrameData(ctx, table);
     return pictures;
 }
 
