@@ -1,6 +1,6 @@
 #include "reader_host.h"
 
-#include "cli/file_report.h"
+#include "cli/report_text.h"
 #include "control/tavrix.h"
 #include "linux/console_ui.h"
 #include "linux/form_png_codec.h"

@@ -9,6 +9,7 @@
 #include "control/design_look.h"
 #include "control/tavrix.h"
 #include "report/file_report.h"
+#include "report/run_time_host.h"
 
 namespace tavrix::cli {
 
@@ -18,26 +19,6 @@ inline constexpr int kFailed = 1;
 inline constexpr int kUsage = 2;
 // Some of what the command printed did not reach standard output.
 inline constexpr int kWriteError = 3;
-
-class RunTimeContainer final : public Container {
-public:
-    bool userMode() override { return true; }
-    void propertyChanged(const Text&) override {}
-    std::int32_t width() override { return width_; }
-    std::int32_t height() override { return height_; }
-    void setWidth(std::int32_t twips) override { width_ = twips; }
-    void setHeight(std::int32_t twips) override { height_ = twips; }
-
-private:
-    std::int32_t width_ = kControlSizeTwips, height_ = kControlSizeTwips;
-};
-
-// Records the ErrNum of every Error event.
-class EventRecorder final : public TavrixEvents {
-public:
-    void Error(Integer& ErrNum) override { errors.push_back(ErrNum); }
-    std::vector<Integer> errors;
-};
 
 // Prints a runtime error as the host reports it: "Error N: text", and the
 // detail of where it arose in parentheses when it has one.

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "cli/cli_host.h"
-#include "cli/file_report.h"
+#include "cli/report_text.h"
 #include "cli/picture_report.h"
 #include "cli/shown_text.h"
 #include "cli/summary_read.h"

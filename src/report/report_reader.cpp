@@ -7,6 +7,7 @@
 #include "control/tavrix.h"
 #include "report/picture_platforms.h"
 #include "report/report_fields.h"
+#include "report/run_time_host.h"
 #include "report/stop_reason.h"
 #include "report/stored_pictures.h"
 
@@ -46,25 +47,6 @@ constexpr auto kPropertyGets = []() consteval {
 }();
 
 constexpr Integer kLastSlot = kPictureSlotCount - 1;
-
-class RunTimeContainer final : public Container {
-public:
-    bool userMode() override { return true; }
-    void propertyChanged(const Text&) override {}
-    std::int32_t width() override { return width_; }
-    std::int32_t height() override { return height_; }
-    void setWidth(std::int32_t twips) override { width_ = twips; }
-    void setHeight(std::int32_t twips) override { height_ = twips; }
-
-private:
-    std::int32_t width_ = 570, height_ = 570;
-};
-
-class EventRecorder final : public TavrixEvents {
-public:
-    void Error(Integer& ErrNum) override { errors.push_back(ErrNum); }
-    std::vector<Integer> errors;
-};
 
 // Records the notices for the report, and shows them as the
 // platform's user interface does where the host wants them shown.

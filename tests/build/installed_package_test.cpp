@@ -108,7 +108,7 @@ TEST(InstalledPackage, HostsIncludeOnlyTheirHeadersAndFindThePackageWhereverItIs
     for (const char* name : {"tavrix/control/member_table.h", "tavrix/control/member_values.h",
                              "tavrix/read/frame_routing.h", "tavrix/automation/tavrix_dispatch.h",
                              "tavrix/linux/posix_file_access.h", "tavrix/linux/graphics_api.h",
-                             "tavrix/cli/file_report.h", "tavrix/pictures/picture_header.h"})
+                             "tavrix/cli/report_text.h", "tavrix/pictures/picture_header.h"})
         EXPECT_FALSE(installed.count(name)) << name;
 
     // Moved after it is installed, as a package's files are.

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "cli/cli_host.h"
-#include "cli/file_report.h"
+#include "cli/report_text.h"
 #include "support/process_runner.h"
 
 namespace tavrix::cli {

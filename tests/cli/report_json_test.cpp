@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/file_report.h"
+#include "cli/report_text.h"
 
 namespace tavrix::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/file_report.h"
+#include "cli/report_text.h"
 
 #include <algorithm>
 #include <cstdio>
