@@ -1,5 +1,7 @@
 #include "linux/posix_temp_files.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -42,11 +44,40 @@ struct Slot {
 
 Slot g_slots[kSlots];
 
-// Set by the handler before it looks at the slots. Other threads go on
-// while it runs: one that makes a file after the handler has passed its
-// slot finds this set, as the order of these atomics ensures one of the
-// two sees the other, and removes its file itself.
+// Set by the handler before it looks at the slots. A thread about to make
+// a file counts itself in g_making first and then looks at g_stopping: as
+// the order of these atomics ensures one of the two sees the other, either
+// the thread makes nothing, or the handler waits until the thread's file is
+// in its slot.
 std::atomic<bool> g_stopping{false};
+std::atomic<int> g_making{0};
+
+// The signals whose handler removes the files.
+constexpr int kStopSignals[] = {SIGHUP, SIGINT, SIGTERM};
+
+sigset_t stopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kStopSignals) sigaddset(&set, signal);
+    return set;
+}
+
+// While a thread makes a file and fills its slot, the stopping signals wait
+// for it, so that the handler never runs on that thread in between (it
+// would wait for the thread forever).
+class StopSignalsHeld {
+public:
+    StopSignalsHeld() {
+        const sigset_t held = stopSignals();
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~StopSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
 
 std::uint64_t keyOf(const std::string& name) {
     // FNV-1a, 64 bits: two files there at once whose names hash alike are
@@ -82,6 +113,8 @@ void forget(const std::string& name) {
 extern "C" void removeAndStop(int signal) {
     const int savedErrno = errno;
     g_stopping.store(true);
+    // A file being made on another thread is in its slot soon.
+    while (g_making.load() > 0) ::sched_yield();
     const pid_t self = ::getpid();
     for (Slot& slot : g_slots)
         if (slot.state.load() == Held && slot.owner.load(std::memory_order_relaxed) == self) ::unlink(slot.name);
@@ -100,17 +133,25 @@ Text PosixTempFiles::createUnique(const Text& namePrefix) {
     std::string pattern = dir + "/" + nativeNameOf(namePrefix) + "XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    // mkstemp creates the file exclusively, so no existing name is reused.
-    const int fd = ::mkstemp(buffer.data());
-    if (fd < 0) raise(errorNumberFor(errno));
-    ::close(fd);
-    const std::string made(buffer.data());
-    remember(made);
-    if (g_stopping.load()) {
-        // The process is ending by a signal whose handler may have looked
-        // at the slots before this one was filled.
-        ::unlink(made.c_str());
-        for (;;) ::pause();
+    std::string made;
+    {
+        const StopSignalsHeld held;
+        g_making.fetch_add(1);
+        if (g_stopping.load()) {
+            // The process is ending by a signal: nothing more is made.
+            g_making.fetch_sub(1);
+            for (;;) ::pause();
+        }
+        // mkstemp creates the file exclusively, so no existing name is reused.
+        const int fd = ::mkstemp(buffer.data());
+        const int openError = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            made = buffer.data();
+            remember(made);
+        }
+        g_making.fetch_sub(1);
+        if (fd < 0) raise(errorNumberFor(openError));
     }
     try {
         return textOfNativeName(made);
@@ -133,15 +174,14 @@ void PosixTempFiles::remove(const Text& path) {
 void removeTemporaryFilesOnStop() {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        for (const int signal : kStopSignals) {
             struct sigaction current {};
             if (::sigaction(signal, nullptr, &current) != 0) continue;
             if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) continue;
             struct sigaction action {};
             action.sa_handler = removeAndStop;
             // The other stopping signals wait while one removes the files.
-            sigemptyset(&action.sa_mask);
-            for (const int other : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&action.sa_mask, other);
+            action.sa_mask = stopSignals();
             action.sa_flags = SA_RESETHAND;
             ::sigaction(signal, &action, nullptr);
         }
