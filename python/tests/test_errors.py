@@ -176,18 +176,33 @@ def test_threads_beyond_the_bound_are_refused_before_any_starts():
 # Reads with eight threads where the system lets the process have only a few
 # (a limit of tasks for its user): some threads start, then one cannot.
 _FEW_THREADS = """
-import os, resource, sys, threading, tavrix
+import os, resource, sys, threading, time, tavrix
 paths = sys.argv[1:]
+
+def tasks():
+    # A thread that has been joined may still be leaving the system's list:
+    # the count is taken once it holds still.
+    count = len(os.listdir("/proc/self/task"))
+    for _ in range(200):
+        time.sleep(0.005)
+        now = len(os.listdir("/proc/self/task"))
+        if now == count:
+            break
+        count = now
+    return count
+
 # A thread started and ended first, so that the threads a runtime starts
 # with the first one (ThreadSanitizer's) are there before the count.
-threading.Thread(target=len, args=((),)).start()
-before = len(os.listdir("/proc/self/task"))
+first = threading.Thread(target=len, args=((),))
+first.start()
+first.join()
+before = tasks()
 resource.setrlimit(resource.RLIMIT_NPROC, (4, 4))
 try:
     tavrix.read_many(paths, threads=8)
 except (RuntimeError, OSError) as e:
     print(type(e).__name__, e)
-print(len(os.listdir("/proc/self/task")) - before)
+print(tasks() - before)
 print(sum(1 for _ in tavrix.read_many(paths, threads=1)))
 """
 
