@@ -91,8 +91,11 @@ void extract(TavrixState& state, Platform& platform, HeaderPictureFiles* held, A
 }  // namespace
 
 PictureStep attachedPictureStep(TavrixState& state, Platform& platform) {
-    HeaderPictureFiles* held = dynamic_cast<HeaderPictureFiles*>(&platform.tempFiles);
-    return {[&state, &platform, held](ApicFrameData& frame) { extract(state, platform, held, frame); }, !held};
+    // Two references, which the step holds without an allocation of its own.
+    const auto load = [&state, &platform](ApicFrameData& frame) {
+        extract(state, platform, dynamic_cast<HeaderPictureFiles*>(&platform.tempFiles), frame);
+    };
+    return {load, [&platform] { return dynamic_cast<HeaderPictureFiles*>(&platform.tempFiles) == nullptr; }};
 }
 
 }  // namespace tavrix

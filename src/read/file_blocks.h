@@ -62,6 +62,11 @@ public:
     // Reads the region from position 1 on in one go, so that later bytesAt
     // calls inside it cost no system call. The region is cut at the file's end.
     void preload(std::int64_t count);
+    // Whether that region is loaded already, as one block.
+    bool isPreloaded(std::int64_t count) {
+        count = std::min(count, length());
+        return count <= 0 || blockHolding(0, count);
+    }
     // The region from position 1 on that is to be read in steps instead:
     // a read inside it that finds its bytes not loaded yet brings in
     // kReadAheadStep bytes behind them as well (as far as the region goes),

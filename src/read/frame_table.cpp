@@ -60,7 +60,7 @@ void readFrameData(ReadContext& ctx, FrameTable& table) {
         const bool picture = record.is("APIC");
         if (picture && !ctx.extractPicture) continue;
         ctx.file.setPlace(kPhase, record.FrameID.data(), frameHeaderOffset(record.DataPos));
-        if (picture && !ctx.extractPicture.wholePictures && !(record.formatFlags & frame_flags::kAddingBytes)) {
+        if (picture && !(record.formatFlags & frame_flags::kAddingBytes) && !ctx.extractPicture.wholePictures()) {
             // A frame that reaches past the file's end fails here, as its
             // read would, however little of it the step reads.
             ctx.file.requirePresent(record.DataPos, record.Size, "the frame's data");

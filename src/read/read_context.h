@@ -74,10 +74,13 @@ struct PictureStep {
     std::function<void(ApicFrameData& frame)> load;
     // False for a step that reads no more of a picture than its head unless
     // the head leaves it in doubt: Read then reads the tag around the
-    // pictures' bytes instead of all of it at once.
-    bool wholePictures = true;
+    // pictures' bytes instead of all of it at once. Asked only where the
+    // answer matters, a tag beyond the file's first read or a picture; none
+    // is a step that takes pictures whole.
+    std::function<bool()> takesWholePictures{};
 
     explicit operator bool() const { return static_cast<bool>(load); }
+    bool wholePictures() const { return !takesWholePictures || takesWholePictures(); }
 };
 
 struct ReadContext {

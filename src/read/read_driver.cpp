@@ -20,10 +20,13 @@ void readAllPhases(ReadContext& ctx) {
             // read; for a picture step that reads the pictures' heads alone, in
             // steps around the pictures' bytes, which a tag's size is mostly made of.
             const std::int64_t tagAndAudioHeader = std::int64_t{header.audioStart} + kFirstFrameBytes;
-            if (ctx.extractPicture.wholePictures)
+            if (ctx.file.isPreloaded(tagAndAudioHeader)) {
+                // A small tag came with the file's first read.
+            } else if (ctx.extractPicture.wholePictures()) {
                 ctx.file.preload(tagAndAudioHeader);
-            else
+            } else {
                 ctx.file.readAheadTo(tagAndAudioHeader);
+            }
             FrameTable table = scanFrameHeaders(ctx, header.tagSize, firstFramePosition(ctx.file, header));
             readFrameData(ctx, table);
             routeFrames(ctx, table);
