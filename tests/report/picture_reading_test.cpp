@@ -67,7 +67,7 @@ struct Counted {
 class CountingReader {
 public:
     Counted read(const std::string& path, PictureReading pictures) {
-        files_.watched = ascii(path);
+        files_.watched = fromUtf8(path);
         files_.reads = 0;
         files_.bytesRead = 0;
         FileReport report = reader_.read(files_.watched, {.pictures = pictures});
@@ -185,7 +185,7 @@ TEST(PictureReading, FromTheHeadersTheVerdictIsTheWholePictures) {
 
         const bool standard = file.name.starts_with("picture-"), decoder = file.name.starts_with("decoder-");
         if (!standard && !decoder) continue;
-        const auto stored = storedPictures(platformFiles(), ascii(path));
+        const auto stored = storedPictures(platformFiles(), fromUtf8(path));
         ASSERT_EQ(stored.size(), 1u);
         for (const std::size_t tail : {0, 6000}) {
             SCOPED_TRACE(tail);
