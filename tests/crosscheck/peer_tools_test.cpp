@@ -213,48 +213,28 @@ TEST_F(PeerFiles, FrameListsAgreeWithMutagen) {
 }
 
 TEST_F(PeerFiles, PicturesAgreeWithMutagenAndGraphicsMagick) {
-    // Known difference: the Windows host has no decoder for PNG yet (issue
-    // 26 gives it one), so a PNG cover leaves its slot with the description
-    // alone there. When the covers load, this says so, and the difference
-    // goes from here.
-    const bool noPngDecoder = peerHost().back().ends_with(".exe");
     test::Disagreements found;
     forEachFile([&](const Json& file, const Json& r) {
         // Each cover in the slot of its picture type, a later one of the
         // same type in place of an earlier; its description as mutagen reads
         // it, its size as GraphicsMagick identifies the cover's bytes. A slot
         // with neither a picture nor a description is not listed.
-        std::map<int, Json> slots, withoutPng;
+        std::map<int, Json> slots;
         if (framesRead(file))
             for (const Json& f : file["id3v2"]["frames"])
                 if (f["kind"] == "picture") {
                     const int slot = f["type"];
                     slots[slot] = Json::array({slot, f["desc"], f["width"], f["height"]});
-                    if (f["mime"] != "image/png") {
-                        withoutPng[slot] = slots[slot];
-                    } else if (withoutPng.contains(slot) || f["desc"] != "") {
-                        // The slot keeps its picture and takes the description.
-                        Json& kept = withoutPng[slot];
-                        const bool empty = kept.is_null();
-                        kept = Json::array({slot, f["desc"], empty ? Json(0) : kept[2], empty ? Json(0) : kept[3]});
-                    }
                 }
-        const auto listed = [](const std::map<int, Json>& bySlot) {
-            std::vector<Json> out;
-            for (const auto& [slot, picture] : bySlot) out.push_back(picture);
-            return out;
-        };
+        std::vector<Json> listed;
+        for (const auto& [slot, picture] : slots) listed.push_back(picture);
         std::vector<Json> got;
         for (const Json& p : r["Pictures"])
             got.push_back(Json::array({p["PictureID"], p["Description"], p["Width"], p["Height"]}));
         const std::string where = fileName(file);
         // Every cover's type is one that a loader takes: no message box.
         found.expect(where, "Messages", Json::array(), r["Messages"]);
-        if (noPngDecoder && slots != withoutPng && got == listed(slots))
-            found.note(where + ": the PNG covers load on Windows now: drop the known difference of this test");
-        else
-            found.list(where, "Pictures [slot, description, width, height]",
-                       listed(noPngDecoder ? withoutPng : slots), got);
+        found.list(where, "Pictures [slot, description, width, height]", listed, got);
     });
     found.report();
 }
