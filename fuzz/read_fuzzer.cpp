@@ -1,9 +1,11 @@
-// Read of arbitrary file contents. The first byte chooses Trim.
+// Read of arbitrary file contents, by the control and as a report with the
+// pictures from their headers and not at all. The first byte chooses Trim.
 #include <cstdint>
 #include <vector>
 
 #include "control/tavrix.h"
 #include "fuzz/fuzz_platform.h"
+#include "report/report_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static tavrix::fuzz::FuzzPlatform fuzz;
@@ -24,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         control.put_PictureID(slot);
         (void)control.get_Picture();
     }
+    static tavrix::ReportReader reader(fuzz.platform, tavrix::ReportReader::Notices::ReportOnly);
+    for (const auto how : {tavrix::PictureReading::Header, tavrix::PictureReading::None})
+        (void)reader.read(u"/fuzz/input.mp3", {.trim = (data[0] & 1) != 0, .pictures = how});
     tavrix::fuzz::requireEmptyTempDir();
     return 0;
 }

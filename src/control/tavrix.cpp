@@ -47,10 +47,7 @@ void Tavrix::Read() {
         return context.append(quotedName(toUtf8(s_.Filename))).append(" for reading");
     });
     FileBlocks blocks(*file);
-    ReadContext ctx{s_, blocks, [this](Integer code) { raiseErrorEvent(code); },
-                    [this](std::span<const std::uint8_t> frame, std::int64_t dataPos) {
-                        extractAttachedPicture(s_, platform_, frame, dataPos);
-                    }};
+    ReadContext ctx{s_, blocks, [this](Integer code) { raiseErrorEvent(code); }, attachedPictureStep(s_, platform_)};
     readAllPhases(ctx);
 }
 

@@ -1,5 +1,6 @@
 #include "pictures/picture_header.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -49,6 +50,41 @@ const FormatRow* rowOf(std::span<const std::uint8_t> bytes) {
     return nullptr;
 }
 
+// How far into a picture the signatures reach: a head shorter than this may
+// lack the signature that the whole begins with.
+std::size_t signaturesEnd() {
+    std::size_t end = 0;
+    for (const FormatRow& row : formatRows()) end = std::max(end, row.signatureAt + row.signature.size());
+    return end;
+}
+
+// Why a head's verdict is the whole's when the head is not refused. Every
+// check reads the picture through a ByteView, which refuses any field that
+// is not among the bytes it was given, and uses their count only to cut
+// views of the rest from an offset on (the head's are heads of the whole's)
+// and in the texts of its refusals. A check that accepts a head has thus
+// read only bytes that the whole holds at the same offsets, made the same
+// decisions on them, and makes them again on the whole, to the same format
+// and sizes: none looks at bytes behind those it read. Which signature, if
+// any, begins a picture is seen alike in a head that reaches past them all.
+// So a format whose check needs all of a picture (the pixels of a bitmap,
+// the first image of a GIF, every record of a metafile) is refused on a head
+// that lacks them and checked again over the whole, and a refusal is only
+// ever the whole's.
+template <class Check>
+auto fromHead(PictureBytes& picture, Check check) -> decltype(check(picture.head())) {
+    const auto head = picture.head();
+    const bool whole = static_cast<std::int64_t>(head.size()) >= picture.size();
+    if (!whole && head.size() >= signaturesEnd()) {
+        try {
+            return check(head);
+        } catch (const RuntimeError& e) {
+            if (e.number() != err::InvalidPicture) throw;
+        }
+    }
+    return check(whole ? head : picture.whole());
+}
+
 [[noreturn]] void refuseUnknown(std::span<const std::uint8_t> bytes) {
     raise(err::InvalidPicture, "picture of " + picture_headers::countOfBytes(bytes.size()) +
                                    ": no signature of a format the loaders read begins it");
@@ -78,6 +114,16 @@ std::optional<PictureHeader> checkDecoderPicture(std::span<const std::uint8_t> b
     const FormatRow* row = rowOf(bytes);
     if (!row) return std::nullopt;
     return row->check(ByteView(bytes, row->name));
+}
+
+PictureHeader checkStandardLoaderPicture(PictureBytes& picture) {
+    return *fromHead(picture, [](std::span<const std::uint8_t> bytes) {
+        return std::optional(checkStandardLoaderPicture(bytes));
+    });
+}
+
+std::optional<PictureHeader> checkDecoderPicture(PictureBytes& picture) {
+    return fromHead(picture, [](std::span<const std::uint8_t> bytes) { return checkDecoderPicture(bytes); });
 }
 
 }  // namespace tavrix

@@ -38,4 +38,22 @@ PictureHeader checkStandardLoaderPicture(std::span<const std::uint8_t> bytes);
 // nullopt, and the decoder judges them itself.
 std::optional<PictureHeader> checkDecoderPicture(std::span<const std::uint8_t> bytes);
 
+// A picture of which the first bytes may be all that is at hand: its head,
+// and the whole of it on request, which may cost a read.
+class PictureBytes {
+public:
+    virtual std::int64_t size() = 0;
+    virtual std::span<const std::uint8_t> head() = 0;
+    virtual std::span<const std::uint8_t> whole() = 0;
+
+protected:
+    ~PictureBytes() = default;
+};
+
+// The two checks above, with the verdict they give over the whole picture,
+// taken from its head where the head is enough: the whole is asked for only
+// when the head is refused.
+PictureHeader checkStandardLoaderPicture(PictureBytes& picture);
+std::optional<PictureHeader> checkDecoderPicture(PictureBytes& picture);
+
 }  // namespace tavrix

@@ -51,18 +51,35 @@ const FileBlocks::Block& FileBlocks::load(std::int64_t offset, std::int64_t coun
     return blocks_.back();
 }
 
-std::span<const std::uint8_t> FileBlocks::bytesAtAnyBlock(std::int64_t position, std::int64_t count,
-                                                          const char* what) {
+const FileBlocks::Block* FileBlocks::longestFrom(std::int64_t offset) const {
+    const Block* holder = nullptr;
+    for (const Block& b : blocks_)
+        if (offset >= b.offset && offset < b.end() && (!holder || b.end() > holder->end())) holder = &b;
+    return holder;
+}
+
+void FileBlocks::requirePresent(std::int64_t position, std::int64_t count, const char* what) {
     const std::int64_t offset = position - 1;
     if (count < 0 || offset < 0)
         raise(err::BadRecordNumber, placeText(offset) + ": expected a read of 0 or more bytes from byte 0 on, found " +
                                         byteCount(count) + " of " + what + " at byte " + std::to_string(offset));
     if (offset + count > length()) raiseCutShort(offset, count, length() - offset, what);
+}
+
+std::span<const std::uint8_t> FileBlocks::bytesAtAnyBlock(std::int64_t position, std::int64_t count,
+                                                          const char* what) {
+    requirePresent(position, count, what);
+    const std::int64_t offset = position - 1;
     const Block* block = blockHolding(offset, count);
     if (!block) {
-        // The very first look at a file takes its head in one read.
         std::int64_t want = count;
-        if (blocks_.empty() && offset == 0) want = std::min(std::max(count, kFirstBlock), length());
+        if (blocks_.empty() && offset == 0) {
+            // The very first look at a file takes its head in one read.
+            want = std::min(std::max(count, kFirstBlock), length());
+        } else if (offset < readAheadEnd_) {
+            // With the next step of the region behind the bytes asked for.
+            want = std::max(count, std::min(count + kReadAheadStep, std::min(readAheadEnd_, length()) - offset));
+        }
         block = &load(offset, want);
         if (block->size < count) raiseCutShort(offset, count, block->size, what);
     }
@@ -71,10 +88,36 @@ std::span<const std::uint8_t> FileBlocks::bytesAtAnyBlock(std::int64_t position,
                                   static_cast<std::size_t>(count));
 }
 
+std::span<const std::uint8_t> FileBlocks::headAt(std::int64_t position, std::int64_t count, std::int64_t least,
+                                                 const char* what) {
+    requirePresent(position, count, what);
+    if (count == 0) return {};
+    const std::int64_t offset = position - 1;
+    const Block* block = longestFrom(offset);
+    if (!block || block->end() - offset < std::min(least, count)) {
+        const std::int64_t want = std::min(count, kFirstBlock);
+        block = &load(offset, want);
+        if (block->size < want) raiseCutShort(offset, want, block->size, what);
+    }
+    return block->bytes().subspan(static_cast<std::size_t>(offset - block->offset),
+                                  static_cast<std::size_t>(std::min(count, block->end() - offset)));
+}
+
 void FileBlocks::preload(std::int64_t count) {
     count = std::min(count, length());
     if (count <= 0 || blockHolding(0, count)) return;
     load(0, count);
+}
+
+void FileBlocks::prefetch(std::int64_t position, std::int64_t count) {
+    const std::int64_t offset = position - 1;
+    count = std::min(count, length() - offset);
+    if (offset < 0 || count <= 0 || blockHolding(offset, count)) return;
+    try {
+        bytesAtAnyBlock(position, count, "data");
+    } catch (const RuntimeError&) {
+        // Not in this place: the read that takes the bytes raises it.
+    }
 }
 
 std::int64_t FileBlocks::find(std::int64_t position, std::uint8_t value, const char* what) {
@@ -96,9 +139,7 @@ std::int64_t FileBlocks::find(std::int64_t position, std::uint8_t value, const c
         const std::int64_t remaining = length() - offset;
         if (remaining <= 0) raiseNotFound();
         // Use the longest stretch already loaded, else load the next block.
-        const Block* holder = nullptr;
-        for (const Block& b : blocks_)
-            if (offset >= b.offset && offset < b.end() && (!holder || b.end() > holder->end())) holder = &b;
+        const Block* holder = longestFrom(offset);
         if (!holder) holder = &load(offset, std::min(remaining, kScanBlock));
         if (holder->size == 0) raiseNotFound();
         const auto* begin = holder->data + (offset - holder->offset);

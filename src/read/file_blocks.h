@@ -62,6 +62,32 @@ public:
     // Reads the region from position 1 on in one go, so that later bytesAt
     // calls inside it cost no system call. The region is cut at the file's end.
     void preload(std::int64_t count);
+    // Whether that region is loaded already, as one block.
+    bool isPreloaded(std::int64_t count) {
+        count = std::min(count, length());
+        return count <= 0 || blockHolding(0, count);
+    }
+    // The region from position 1 on that is to be read in steps instead:
+    // a read inside it that finds its bytes not loaded yet brings in
+    // kReadAheadStep bytes behind them as well (as far as the region goes),
+    // so that a walk through its small frames costs few reads, and what a
+    // walk skips, such as the bytes of a picture, costs none.
+    void readAheadTo(std::int64_t count) { readAheadEnd_ = count; }
+    bool readsAhead() const { return readAheadEnd_ > 0; }
+    // Loads the count bytes at position, as far as the file holds them, where
+    // they are not loaded yet, as bytesAt would: for bytes that a later step
+    // takes. A read that fails here is left to the call that needs the bytes,
+    // which fails in its own place.
+    void prefetch(std::int64_t position, std::int64_t count);
+    // Up to count bytes from position on as far as one block holds them
+    // already; where that is fewer than least (and fewer than count), one
+    // read of kFirstBlock bytes (at most count) first. The count bytes must
+    // all be in the file, as for bytesAt.
+    std::span<const std::uint8_t> headAt(std::int64_t position, std::int64_t count, std::int64_t least,
+                                         const char* what = "data");
+    // Raises what bytesAt raises for count bytes at position that are not all
+    // in the file, without reading any of them.
+    void requirePresent(std::int64_t position, std::int64_t count, const char* what = "data");
     // The position of the first byte equal to value at or after position;
     // error 62 when the file ends first. what names the text that the byte
     // ends ("the MIME type").
@@ -88,6 +114,8 @@ private:
     // "expected 4 bytes of the frame size, found 2 before the end of the file"
     [[noreturn]] void raiseCutShort(std::int64_t offset, std::int64_t count, std::int64_t found, const char* what);
     const Block* blockHolding(std::int64_t offset, std::int64_t count) const;
+    // The block that holds the byte at offset and reaches furthest beyond it.
+    const Block* longestFrom(std::int64_t offset) const;
     const Block& load(std::int64_t offset, std::int64_t count);
 
     // The first read of a file: enough for the ID3v2 header, a small tag and
@@ -96,6 +124,8 @@ private:
     // The last read of a usual Read: the ID3v1 tag.
     static constexpr std::int64_t kLastBlock = 128;
     static constexpr std::size_t kUsualBlockCount = 4;
+    // What a read in a region read in steps brings in beyond its bytes.
+    static constexpr std::int64_t kReadAheadStep = 16 * 1024;
     // Blocks begin on a cache line, where the system copies a file's bytes
     // into them whole lines at a time (bench/README.md has the figures).
     static constexpr std::size_t kBlockAlignment = 64;
@@ -103,6 +133,7 @@ private:
     OpenFile& file_;
     Place place_;
     std::int64_t length_ = -1;
+    std::int64_t readAheadEnd_ = 0;  // the 0-based end of the region read in steps
     // The blocks of a usual Read, the head of the file and its last 128
     // bytes, fit in here: most Reads then allocate nothing for their reads.
     // Larger blocks, and the blocks of long scans, come from the heap, and

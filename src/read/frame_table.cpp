@@ -37,17 +37,37 @@ FrameTable scanFrameHeaders(ReadContext& ctx, std::int32_t tagSize, std::int64_t
         record.Size = static_cast<std::int32_t>(dataSize);  // inside a tag, so below 2^28
         record.DataPos = dataPos;
         record.formatFlags = flags[1];
+        // Where the tag is read in steps, the frames' data comes in as the
+        // scan passes it, with the next headers behind it in the same read;
+        // a picture's is left for the picture step.
+        if (ctx.file.readsAhead() && !record.is("APIC")) ctx.file.prefetch(dataPos, dataSize);
         scanPosition = dataPos + dataSize;
     } while (tagSize > scanPosition);
     return table;
 }
 
 void readFrameData(ReadContext& ctx, FrameTable& table) {
+    const auto loadPicture = [&](ApicFrameData& frame) {
+        try {
+            ctx.extractPicture.load(frame);
+        } catch (const RuntimeError& e) {
+            if (!isFrameDamage(e.number())) throw;
+            ctx.keepFrameDamage(e);
+        }
+    };
     for (std::size_t i = 1; i < table.size(); ++i) {
         FrameRecord& record = table[i];
         const bool picture = record.is("APIC");
         if (picture && !ctx.extractPicture) continue;
         ctx.file.setPlace(kPhase, record.FrameID.data(), frameHeaderOffset(record.DataPos));
+        if (picture && !(record.formatFlags & frame_flags::kAddingBytes) && !ctx.extractPicture.wholePictures()) {
+            // A frame that reaches past the file's end fails here, as its
+            // read would, however little of it the step reads.
+            ctx.file.requirePresent(record.DataPos, record.Size, "the frame's data");
+            ApicFrameData frame(ctx.file, kPhase, record.FrameID.data(), record.DataPos, record.Size);
+            loadPicture(frame);
+            continue;
+        }
         record.Data = ctx.file.bytesAt(record.DataPos, record.Size, "the frame's data");
         if (record.formatFlags & frame_flags::kAddingBytes) {
             const auto plain = plainFrameData(record.Data, record.formatFlags, ctx.inflatedFrames);
@@ -56,12 +76,8 @@ void readFrameData(ReadContext& ctx, FrameTable& table) {
             if (record.passedOver) continue;
         }
         if (picture) {
-            try {
-                ctx.extractPicture(record.Data, record.DataPos);
-            } catch (const RuntimeError& e) {
-                if (!isFrameDamage(e.number())) throw;
-                ctx.keepFrameDamage(e);
-            }
+            ApicFrameData frame(record.Data, record.DataPos);
+            loadPicture(frame);
             record.Data = {};
         }
     }

@@ -16,8 +16,17 @@ void readAllPhases(ReadContext& ctx) {
         ctx.state.HaveTag = tagID3v2;
         header = readId3v2Header(ctx.file);
         if (header.verdict == Id3v2Verdict::Readable) {
-            // The whole tag and the first audio frame's header behind it in one read.
-            ctx.file.preload(std::int64_t{header.audioStart} + kFirstFrameBytes);
+            // The whole tag and the first audio frame's header behind it in one
+            // read; for a picture step that reads the pictures' heads alone, in
+            // steps around the pictures' bytes, which a tag's size is mostly made of.
+            const std::int64_t tagAndAudioHeader = std::int64_t{header.audioStart} + kFirstFrameBytes;
+            if (ctx.file.isPreloaded(tagAndAudioHeader)) {
+                // A small tag came with the file's first read.
+            } else if (ctx.extractPicture.wholePictures()) {
+                ctx.file.preload(tagAndAudioHeader);
+            } else {
+                ctx.file.readAheadTo(tagAndAudioHeader);
+            }
             FrameTable table = scanFrameHeaders(ctx, header.tagSize, firstFramePosition(ctx.file, header));
             readFrameData(ctx, table);
             routeFrames(ctx, table);

@@ -1,38 +1,37 @@
 #pragma once
 // What a control reads pictures with when the report asks for their headers
-// alone, or for no picture at all: the picture files of one Read kept in
-// memory instead of the temporary folder, and a loader and a decoder that
-// answer from the checks of a picture's header, or with the empty picture,
-// without decoding anything.
+// alone, or for no picture at all: temporary picture files that stand for
+// the pictures in their frames instead of holding a copy, and a loader and a
+// decoder that answer from the checks of a picture's header, or with the
+// empty picture, without decoding anything. A picture's bytes are then read
+// from the file only as far as its header's checks look.
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
-#include "platform/file_access.h"
+#include "pictures/apic_extraction.h"
 #include "platform/pictures.h"
 #include "platform/temp_files.h"
 #include "report/file_report.h"
 
 namespace tavrix {
 
-// The control's temporary picture files in memory; every other path goes to
-// the platform's own files. A picture travels through such a file from its
-// APIC frame to its loader, and the file is removed as soon as the loader is
-// done, so at most a few are held at once.
-class MemoryPictureFiles final : public FileAccess, public TempFiles {
+// The control's temporary picture files, each a name for the picture of the
+// frame being loaded. A picture travels under such a name from its APIC
+// frame to its loader, and the name is removed as soon as the loader is done,
+// so at most a few are held at once. No file of the system is made.
+class MemoryPictureFiles final : public TempFiles, public HeaderPictureFiles {
 public:
-    // keepBytes false: what is written is dropped, for pictures read not at all.
-    MemoryPictureFiles(FileAccess& files, bool keepBytes) : files_(files), keepBytes_(keepBytes) {}
+    // keepPictures false: what is held is dropped, for pictures read not at all.
+    explicit MemoryPictureFiles(bool keepPictures) : keepPictures_(keepPictures) {}
 
     Text createUnique(const Text& namePrefix) override;
-    std::unique_ptr<OpenFile> openForReading(const Text& path) override;
-    std::unique_ptr<OpenFile> openForUpdate(const Text& path) override;
-    std::unique_ptr<OpenFile> openForWriting(const Text& path) override;
     void remove(const Text& path) override;
+    void hold(const Text& path, PictureBytes& picture) override;
 
-    // The bytes of the picture file at path; null for a path that is none.
-    const std::vector<std::uint8_t>* bytesOf(const Text& path) const;
+    // The picture that the name at path stands for; null for a path that is
+    // none, or that stands for none.
+    PictureBytes* pictureOf(const Text& path) const;
 
     // Before each Read: the names start again from the first, so that a
     // file's message boxes and errors name its pictures alike in every read.
@@ -43,13 +42,11 @@ public:
 private:
     struct Held {
         Text path;
-        std::vector<std::uint8_t> bytes;
+        PictureBytes* picture = nullptr;
     };
-    Held* find(const Text& path);
 
-    FileAccess& files_;
-    const bool keepBytes_;
-    std::vector<std::unique_ptr<Held>> held_;
+    const bool keepPictures_;
+    std::vector<Held> held_;
     std::uint64_t made_ = 0;
 };
 
@@ -81,6 +78,6 @@ private:
 };
 
 // A picture known by its header alone: its kind and size, without pixels.
-PictureRef headerOnlyPicture(std::span<const std::uint8_t> bytes, bool forDecoder);
+PictureRef headerOnlyPicture(PictureBytes& picture, bool forDecoder);
 
 }  // namespace tavrix

@@ -171,15 +171,15 @@ bool isUtf8(std::string_view text) {
 struct ReportReader::Parts {
     Parts(Platform& base, bool noticesShown)
         : ui(base.ui, noticesShown),
-          headerFiles(base.files, true),
-          noneFiles(base.files, false),
+          headerFiles(true),
+          noneFiles(false),
           headerLoader(headerFiles, PictureReading::Header),
           noneLoader(noneFiles, PictureReading::None),
           headerComponents(base.components, headerFiles, PictureReading::Header),
           noneComponents(base.components, noneFiles, PictureReading::None),
           platforms{Platform{base.files, base.tempFiles, base.pictureLoader, base.components, ui, base.urls},
-                    Platform{headerFiles, headerFiles, headerLoader, headerComponents, ui, base.urls},
-                    Platform{noneFiles, noneFiles, noneLoader, noneComponents, ui, base.urls}} {}
+                    Platform{base.files, headerFiles, headerLoader, headerComponents, ui, base.urls},
+                    Platform{base.files, noneFiles, noneLoader, noneComponents, ui, base.urls}} {}
 
     ~Parts() {
         for (auto& control : controls)

@@ -20,12 +20,12 @@ std::vector<StoredPicture> storedPictures(FileAccess& files, const Text& filenam
     // The frames of the tag as Read takes them, flags' bytes removed and
     // inflated; nothing is routed or loaded, so the state stays untouched.
     TavrixState unused(nullptr);
-    ReadContext ctx{unused, blocks, [](Integer) {},
-                    [&](std::span<const std::uint8_t> frame, std::int64_t dataPos) {
-                        const ApicHeader apic = readApicHeader(frame, dataPos);
-                        const auto bytes = frame.subspan(static_cast<std::size_t>(apic.headerLength));
+    ReadContext ctx{unused, blocks, [](Integer) {}, {[&](ApicFrameData& frame) {
+                        const auto data = frame.whole();
+                        const ApicHeader apic = readApicHeader(data, frame.dataPos());
+                        const auto bytes = data.subspan(static_cast<std::size_t>(apic.headerLength));
                         pictures.push_back({apic.pictureType, toUtf8(apic.mimeType), {bytes.begin(), bytes.end()}});
-                    }};
+                    }}};
     FrameTable table = scanFrameHeaders(ctx, header.tagSize, firstFramePosition(blocks, header));
     readFrameData(ctx, table);
     return pictures;

@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "fixtures/picture_builder.h"
+#include "base/runtime_error.h"
 #include "pictures/picture_header.h"
 #include "support/error_of.h"
 
@@ -43,14 +49,15 @@ const Bytes kIcon = fixtures::iconPicture(1, 4, 3);
 const Bytes kWmf = fixtures::placeableMetafile(200, 100);
 const Bytes kEmf = fixtures::enhancedMetafile(2540, 1270);
 
-TEST(PictureHeaders, EveryFormatsValidFilesPassWithTheirSize) {
-    struct Case {
-        const char* what;
-        Bytes bytes;
-        PictureFormat format;
-        std::int64_t width, height;
-    };
-    const Case cases[] = {
+struct ValidCase {
+    const char* what;
+    Bytes bytes;
+    PictureFormat format;
+    std::int64_t width, height;
+};
+
+std::vector<ValidCase> validPictures() {
+    return {
         {"24-bit bitmap", kBmp, PictureFormat::Bmp, 4, 3},
         {"core header, 8 bits", fixtures::bitmapFile({.width = 5, .height = 2, .bitCount = 8, .headerSize = 12}), PictureFormat::Bmp, 5, 2},
         {"1 bit", fixtures::bitmapFile({.width = 9, .height = 2, .bitCount = 1}), PictureFormat::Bmp, 9, 2},
@@ -73,7 +80,10 @@ TEST(PictureHeaders, EveryFormatsValidFilesPassWithTheirSize) {
         // 25.4 x 12.7 mm.
         {"enhanced metafile", kEmf, PictureFormat::EnhancedMetafile, 96, 48},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(PictureHeaders, EveryFormatsValidFilesPassWithTheirSize) {
+    for (const ValidCase& c : validPictures()) {
         SCOPED_TRACE(c.what);
         PictureHeader header{};
         ASSERT_EQ(errorOf([&] { header = checkPictureHeader(c.bytes); }), 0);
@@ -84,12 +94,13 @@ TEST(PictureHeaders, EveryFormatsValidFilesPassWithTheirSize) {
     }
 }
 
-TEST(PictureHeaders, DamagedAndOversizedPicturesAreError481) {
-    struct Case {
-        const char* what;
-        Bytes bytes;
-    };
-    const Case cases[] = {
+struct DamagedCase {
+    const char* what;
+    Bytes bytes;
+};
+
+std::vector<DamagedCase> damagedPictures() {
+    return {
         {"nothing", {}},
         {"text", fixtures::bytesOf("just some text")},
         {"a stream header of a picture object", fixtures::bytesOf(std::string("lt\0\0\x10\0\0\0BM", 10))},
@@ -202,7 +213,10 @@ TEST(PictureHeaders, DamagedAndOversizedPicturesAreError481) {
         {"enhanced metafile without its end record", with(kEmf, [](Bytes& b) { put32At(b, 168, 70); })},
         {"enhanced metafile with a second header", with(kEmf, [](Bytes& b) { put32At(b, 132, 1); })},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(PictureHeaders, DamagedAndOversizedPicturesAreError481) {
+    for (const DamagedCase& c : damagedPictures()) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(errorOf([&] { checkPictureHeader(c.bytes); }), err::InvalidPicture);
     }
@@ -230,6 +244,94 @@ TEST(PictureHeaders, EveryCutOfEveryFormatIsCheckedWithoutReadingPastIt) {
             EXPECT_TRUE(error == 0 || error == err::InvalidPicture) << length;
         }
     }
+}
+
+// The head of a picture at hand, the whole on request, counted.
+class HeadOf final : public PictureBytes {
+public:
+    HeadOf(const Bytes& whole, std::size_t headLength) : whole_(whole), headLength_(headLength) {}
+    std::int64_t size() override { return static_cast<std::int64_t>(whole_.size()); }
+    std::span<const std::uint8_t> head() override { return std::span(whole_).first(headLength_); }
+    std::span<const std::uint8_t> whole() override {
+        ++wholeAsked;
+        return whole_;
+    }
+    int wholeAsked = 0;
+
+private:
+    const Bytes& whole_;
+    std::size_t headLength_;
+};
+
+// What a check says: its format and size, nothing, or its error and detail.
+struct Verdict {
+    int error = 0;
+    std::string detail;
+    std::optional<std::tuple<PictureFormat, std::int64_t, std::int64_t>> header;
+    bool operator==(const Verdict&) const = default;
+    friend void PrintTo(const Verdict& v, std::ostream* out) {
+        if (v.header)
+            *out << "format " << static_cast<int>(std::get<0>(*v.header)) << ", " << std::get<1>(*v.header) << " x "
+                 << std::get<2>(*v.header);
+        else
+            *out << "error " << v.error << " (" << v.detail << ")";
+    }
+};
+
+Verdict verdictOf(const std::function<std::optional<PictureHeader>()>& check) {
+    try {
+        const auto h = check();
+        if (!h) return {};
+        return {0, "", std::tuple(h->format, h->width, h->height)};
+    } catch (const RuntimeError& e) {
+        return {e.number(), e.detail(), std::nullopt};
+    }
+}
+
+TEST(PictureHeaders, AHeadGivesTheVerdictOfTheWholePicture) {
+    // Every picture of the tables above, and each again with bytes behind
+    // it, as the rest of a picture that a head leaves out.
+    std::vector<std::pair<std::string, Bytes>> pictures;
+    for (const ValidCase& c : validPictures()) pictures.emplace_back(c.what, c.bytes);
+    for (const DamagedCase& c : damagedPictures()) pictures.emplace_back(c.what, c.bytes);
+    pictures.emplace_back("unknown format", fixtures::bytesOf("8BPS, a format the control does not know"));
+    for (std::size_t i = 0, n = pictures.size(); i < n; ++i) {
+        Bytes tailed = pictures[i].second;
+        tailed.insert(tailed.end(), 3000, static_cast<std::uint8_t>(i % 2 ? 0 : 0xFF));
+        pictures.emplace_back(pictures[i].first + ", with a tail", std::move(tailed));
+    }
+    const auto standard = [](auto&& bytes) { return std::optional(checkStandardLoaderPicture(bytes)); };
+    const auto decoder = [](auto&& bytes) { return checkDecoderPicture(bytes); };
+    int acceptedFromHeads = 0;
+    for (const auto& [what, whole] : pictures) {
+        SCOPED_TRACE(what);
+        // Every head up to 256 bytes, then longer ones, up to the whole.
+        std::vector<std::size_t> lengths;
+        for (std::size_t length = 0; length <= whole.size(); length = length < 256 ? length + 1 : length * 3 / 2)
+            lengths.push_back(length);
+        lengths.push_back(whole.size());
+        for (const std::size_t length : lengths) {
+            SCOPED_TRACE(length);
+            const std::span<const std::uint8_t> headBytes = std::span(whole).first(length);
+            for (const bool forDecoder : {false, true}) {
+                HeadOf picture(whole, length);
+                const std::span<const std::uint8_t> wholeBytes(whole);
+                const Verdict expected =
+                    verdictOf([&] { return forDecoder ? decoder(wholeBytes) : standard(wholeBytes); });
+                EXPECT_EQ(verdictOf([&] { return forDecoder ? decoder(picture) : standard(picture); }), expected);
+                // The whole is read at most once, and not at all where a head
+                // beyond every signature is enough.
+                const bool headDoes = length < whole.size() && length >= 64 &&
+                                      verdictOf([&] { return forDecoder ? decoder(headBytes) : standard(headBytes); }).error == 0;
+                if (headDoes)
+                    EXPECT_EQ(picture.wholeAsked, 0);
+                else
+                    EXPECT_LE(picture.wholeAsked, 1);
+                acceptedFromHeads += headDoes;
+            }
+        }
+    }
+    EXPECT_GT(acceptedFromHeads, 1000) << "the cases have heads that are enough";
 }
 
 }  // namespace

@@ -42,9 +42,7 @@ Scan scan(const Bytes& file, std::int32_t tagSize) {
     MemoryFile memory(file);
     FileBlocks blocks(memory);
     TavrixState state{nullptr};
-    ReadContext ctx{state, blocks, [](Integer) {}, [&](std::span<const std::uint8_t> frame, std::int64_t dataPos) {
-                        extractAttachedPicture(state, c.platform.platform, frame, dataPos);
-                    }};
+    ReadContext ctx{state, blocks, [](Integer) {}, attachedPictureStep(state, c.platform.platform)};
     blocks.preload(tagSize + 14);
     Scan result{scanFrameHeaders(ctx, tagSize)};
     readFrameData(ctx, result.table);
