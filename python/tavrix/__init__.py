@@ -32,7 +32,8 @@ def read(path: Path, trim: bool = True, picture_bytes: bool = False, errors: Err
     """Reads the file as `tavrix read --json` reads it and returns that
     line's object: the keys and values of one JSON line, in its order
     (Filename, HaveTag, Song ... Trim, the six frame lists, MCDI, Pictures,
-    Messages, Events, and Stopped when the Read stopped after the tag header).
+    Messages, Events, and Stopped when the Read passed over the frames of an
+    ID3v2 tag of another version or with unsynchronisation).
     Filename is the name as os.fsdecode gives it, so that a name that is no
     UTF-8 comes back as it was given.
 

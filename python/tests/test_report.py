@@ -42,7 +42,7 @@ def test_read_gives_the_commands_line_for_every_fixture(fixture_files):
             seen["messages"] += bool(report["Messages"])
             seen["pictures"] += any(p["Type"] != 0 for p in report["Pictures"])
     # The fixtures reach every kind of line: each failure the README lists
-    # for Read, both events, a stopped Read, a message box, pictures.
+    # for Read, both events, a Read that passed over its frames, a notice, pictures.
     assert seen["errors"] >= {None, 5, 53, 62, 63, 75, 340, 481}
     assert seen["events"] == {100, 101}
     assert seen["stopped"] and seen["messages"] and seen["pictures"]

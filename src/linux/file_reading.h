@@ -10,8 +10,8 @@ namespace tavrix::linux_platform {
 // Reads the file as `tavrix read --json` reads it, on a platform and a
 // control that the calling thread keeps for the files it reads. A file that
 // cannot be read is a report whose error says why; nothing is thrown for
-// it. The message boxes of the control are in the report's messages, not on
-// the screen. Any thread may call it.
+// it. The control's notices are in the report's messages, not on the
+// screen. Any thread may call it.
 FileReport readFile(const std::filesystem::path& path, const ReadChoices& choices = {});
 
 }  // namespace tavrix::linux_platform

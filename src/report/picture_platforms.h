@@ -34,7 +34,7 @@ public:
     PictureBytes* pictureOf(const Text& path) const;
 
     // Before each Read: the names start again from the first, so that a
-    // file's message boxes and errors name its pictures alike in every read.
+    // file's notices and errors name its pictures alike in every read.
     void startRead() {
         if (held_.empty()) made_ = 0;
     }
