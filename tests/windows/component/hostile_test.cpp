@@ -472,16 +472,6 @@ struct HostilePicture {
     Loads loads;
 };
 
-Bytes changed(Bytes bytes, const std::function<void(Bytes&)>& change) {
-    change(bytes);
-    return bytes;
-}
-
-Bytes cut(Bytes bytes, std::size_t length) {
-    bytes.resize(std::min(length, bytes.size()));
-    return bytes;
-}
-
 // PNG: the header chunk's width at 16 and height at 20, its bit depth at 24
 // and colour type at 25; the image data chunk from 33 on, its data at 41.
 // TIFF: the directory's offset at 4, its count at 8, then 12-byte entries,
