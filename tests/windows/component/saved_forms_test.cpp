@@ -27,48 +27,6 @@ std::string narrowName(const wchar_t* name) {
     return std::string(wide.begin(), wide.end());
 }
 
-// A container's property bag: writes kept in order, each read takes the next
-// value of its key. Writes under failKey fail with failure.
-class Bag final : public TestObject<IPropertyBag> {
-public:
-    std::wstring failKey;
-    HRESULT failure = S_OK;
-    int writes = 0;
-
-    ~Bag() override {
-        for (Entry& e : entries_) VariantClear(&e.value);
-    }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        *object = nullptr;
-        if (answer<IPropertyBag>(iid, IID_IUnknown, object) || answer<IPropertyBag>(iid, IID_IPropertyBag, object))
-            return S_OK;
-        return E_NOINTERFACE;
-    }
-    HRESULT STDMETHODCALLTYPE Read(LPCOLESTR key, VARIANT* value, IErrorLog*) override {
-        for (Entry& e : entries_)
-            if (!e.taken && e.key == key) {
-                e.taken = true;
-                return VariantCopy(value, &e.value);
-            }
-        return E_INVALIDARG;
-    }
-    HRESULT STDMETHODCALLTYPE Write(LPCOLESTR key, VARIANT* value) override {
-        ++writes;
-        if (key == failKey) return failure;
-        entries_.push_back({key, {}, false});
-        VariantInit(&entries_.back().value);
-        return VariantCopy(&entries_.back().value, value);
-    }
-
-private:
-    struct Entry {
-        std::wstring key;
-        VARIANT value;
-        bool taken;
-    };
-    std::vector<Entry> entries_;
-};
-
 // The bytes of an HGLOBAL stream, from its start.
 Bytes bytesOf(IStream& stream) {
     STATSTG stat{};
@@ -120,7 +78,7 @@ struct Form {
 const Form kForms[] = {
     {"property bag",
      [](IDispatch* saved, IDispatch* loaded) {
-         auto* bag = new Bag();
+         auto* bag = new MemoryBag();
          HRESULT hr = ComRef<IDispatch>::share(saved).query<IPersistPropertyBag>(IID_IPersistPropertyBag)->Save(
              bag, TRUE, TRUE);
          if (SUCCEEDED(hr))
@@ -179,14 +137,14 @@ TEST_F(SavedForms, ABagThatRefusesAKeyFailsTheSaveWithItsErrorAndTheControlStays
         const ComRef<IPersistStreamInit> state = object.query<IPersistStreamInit>(IID_IPersistStreamInit);
         ASSERT_EQ(state->IsDirty(), S_OK);
 
-        auto* refusing = new Bag();
+        auto* refusing = new MemoryBag();
         refusing->failKey = key;
         refusing->failure = STG_E_MEDIUMFULL;
         EXPECT_EQ(persist->Save(refusing, TRUE, TRUE), STG_E_MEDIUMFULL) << "refused " << narrowName(key);
         EXPECT_EQ(state->IsDirty(), S_OK) << "refused " << narrowName(key) << ": nothing was saved";
         refusing->Release();
 
-        auto* accepting = new Bag();
+        auto* accepting = new MemoryBag();
         EXPECT_EQ(persist->Save(accepting, TRUE, TRUE), S_OK);
         EXPECT_EQ(accepting->writes, 24);
         EXPECT_EQ(state->IsDirty(), S_FALSE);
@@ -304,7 +262,7 @@ ComRef<IPictureDisp> bitmapPicture(int width, int height) {
 // the chunks (64 KiB) that a stream of unknown size is read in.
 ComRef<IDispatch> controlWithALargeForm() {
     ComRef<IDispatch> object = newControl();
-    auto* bag = new Bag();
+    auto* bag = new MemoryBag();
     for (const wchar_t* key : {L"Picture", L"Picture"}) {
         VARIANT picture;
         picture.vt = VT_DISPATCH;
