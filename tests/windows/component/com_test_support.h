@@ -7,6 +7,7 @@
 #include <olectl.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -255,5 +256,43 @@ public:
         return nullptr;
     }
 };
+
+// The base of the tests' own container streams: each overrides what its
+// stream does; the rest answers as a stream that cannot be read, written,
+// moved in, sized or copied.
+class TestStream : public TestObject<IStream> {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        *object = nullptr;
+        if (answer<IStream>(iid, IID_IUnknown, object) || answer<IStream>(iid, IID_IStream, object) ||
+            answer<IStream>(iid, IID_ISequentialStream, object))
+            return S_OK;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE Read(void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+};
+
+// A stream in memory that holds bytes, at its start, as a container keeps
+// the control's saved form in it.
+ComRef<IStream> memoryStream(const std::vector<std::uint8_t>& bytes = {});
+// All the bytes of a stream in memory, wherever it stands.
+std::vector<std::uint8_t> streamBytes(IStream& stream);
+// The control's saved state in its stream form, as its IPersistStreamInit
+// saves it: equal bytes, equal state.
+std::vector<std::uint8_t> savedState(IDispatch* control);
+// An empty storage in memory, as a container's document holds.
+ComRef<IStorage> memoryStorage();
 
 }  // namespace tavrix::test
