@@ -12,6 +12,32 @@ namespace {
 
 using namespace std::string_literals;
 
+// One of the control's lists as a set of (label, value) pairs: a peer
+// chooses its own frame order.
+using Pairs = std::set<std::pair<Text, Text>>;
+Pairs pairsOf(const Tavrix& t, Integer (Tavrix::*count)() const, Text (Tavrix::*label)(Integer&) const,
+              Text (Tavrix::*value)(Integer&) const) {
+    Pairs out;
+    for (Integer n = 1; n <= (t.*count)(); ++n) out.emplace((t.*label)(n), (t.*value)(n));
+    return out;
+}
+
+// A file of audio alone that a peer's command tags (the file's path its last
+// argument), then read.
+class PeerFrames : public ::testing::Test {
+protected:
+    void tagAndRead(std::vector<std::string> command) {
+        const std::string path = dir.write("peer.mp3", TagBuilder().audioFrames(3).bytes());
+        command.push_back(path);
+        const auto r = runProcess(command);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(c.read(path), 0);
+    }
+    ScratchDir dir;
+    ControlOnDisk c;
+    const Tavrix& t = c.control;
+};
+
 constexpr const char* kMutagenScript = R"(
 import sys
 from mutagen.id3 import ID3, TIT2, TPE1, TCON, TXXX, WOAR, WXXX, UFID, IPLS, MCDI
@@ -29,30 +55,15 @@ t.add(MCDI(data=b"\x01\x02\x00\x03cd"))
 t.save(sys.argv[1], v2_version=3)
 )";
 
-TEST(PeerFrames, MutagenTagReadsBackWithWhatMutagenWrote) {
+TEST_F(PeerFrames, MutagenTagReadsBackWithWhatMutagenWrote) {
     TAVRIX_REQUIRE_PEER(haveMutagen() ? "" : "python3-mutagen");
-    ScratchDir dir;
-    const auto path = dir.write("peer.mp3", TagBuilder().audioFrames(3).bytes());
-    const auto r = runProcess({"/usr/bin/python3", "-c", kMutagenScript, path});
-    ASSERT_EQ(r.status, 0) << r.err;
-
-    ControlOnDisk c;
-    ASSERT_EQ(c.read(path), 0);
-    const Tavrix& t = c.control;
+    ASSERT_NO_FATAL_FAILURE(tagAndRead({"/usr/bin/python3", "-c", kMutagenScript}));
     EXPECT_EQ(t.get_HaveTag(), tagID3v2);
     EXPECT_EQ(t.get_Bitrate(), 128) << "audio found behind the peer's tag";
-    // The peer ends each text with a zero byte, which ends the text. The
-    // peer chooses its own frame order, so the lists are compared as sets.
-    using Pairs = std::set<std::pair<Text, Text>>;
-    auto pairs = [&](Integer (Tavrix::*count)() const, Text (Tavrix::*label)(Integer&) const,
-                     Text (Tavrix::*value)(Integer&) const) {
-        Pairs out;
-        for (Integer n = 1; n <= (t.*count)(); ++n) out.emplace((t.*label)(n), (t.*value)(n));
-        return out;
-    };
-    EXPECT_EQ(pairs(&Tavrix::TextFrameNum, &Tavrix::TextFrameName, &Tavrix::TextFrame),
+    // The peer ends each text with a zero byte, which ends the text.
+    EXPECT_EQ(pairsOf(t, &Tavrix::TextFrameNum, &Tavrix::TextFrameName, &Tavrix::TextFrame),
               (Pairs{{u"TIT2", u"Peer Title"}, {u"TPE1", u"Peer Artist"}, {u"TCON", u"(17)Indie"}}));
-    EXPECT_EQ(pairs(&Tavrix::UDTextFrameNum, &Tavrix::UDTextFrameDescription, &Tavrix::UDTextFrame),
+    EXPECT_EQ(pairsOf(t, &Tavrix::UDTextFrameNum, &Tavrix::UDTextFrameDescription, &Tavrix::UDTextFrame),
               (Pairs{{u"mood", u"bright"}, {u"tempo", u"slow"}}));
     Integer one = 1, two = 2;
     ASSERT_EQ(t.LinkFrameNum(), 1);
@@ -86,44 +97,24 @@ t.add(IPLS(encoding=1, people=[["pr\u00f6ducer", "\u00c7. Dune"], ["engineer", "
 t.save(sys.argv[1], v2_version=3)
 )";
 
-TEST(PeerFrames, MutagenUtf16TagReadsBackWithWhatMutagenWrote) {
+TEST_F(PeerFrames, MutagenUtf16TagReadsBackWithWhatMutagenWrote) {
     if (!haveProgram("/usr/bin/python3")) GTEST_SKIP() << "no Debian python3";
-    ScratchDir dir;
-    const auto path = dir.write("peer.mp3", TagBuilder().audioFrames(3).bytes());
-    const auto r = runProcess({"/usr/bin/python3", "-c", kMutagenUtf16Script, path});
-    ASSERT_EQ(r.status, 0) << r.err;
-
-    ControlOnDisk c;
-    ASSERT_EQ(c.read(path), 0);
-    const Tavrix& t = c.control;
-    using Pairs = std::set<std::pair<Text, Text>>;
-    auto pairs = [&](Integer (Tavrix::*count)() const, Text (Tavrix::*label)(Integer&) const,
-                     Text (Tavrix::*value)(Integer&) const) {
-        Pairs out;
-        for (Integer n = 1; n <= (t.*count)(); ++n) out.emplace((t.*label)(n), (t.*value)(n));
-        return out;
-    };
-    EXPECT_EQ(pairs(&Tavrix::TextFrameNum, &Tavrix::TextFrameName, &Tavrix::TextFrame),
+    ASSERT_NO_FATAL_FAILURE(tagAndRead({"/usr/bin/python3", "-c", kMutagenUtf16Script}));
+    EXPECT_EQ(pairsOf(t, &Tavrix::TextFrameNum, &Tavrix::TextFrameName, &Tavrix::TextFrame),
               (Pairs{{u"TIT2", u"T\u00eftle \u65e5\u672c \U0001F3B5"},
                      {u"TPE1", u"\u0391\u03c1\u03c4\u03b9\u03c3\u03c4"}}));
-    EXPECT_EQ(pairs(&Tavrix::UDTextFrameNum, &Tavrix::UDTextFrameDescription, &Tavrix::UDTextFrame),
+    EXPECT_EQ(pairsOf(t, &Tavrix::UDTextFrameNum, &Tavrix::UDTextFrameDescription, &Tavrix::UDTextFrame),
               (Pairs{{u"m\u00f6\u00f6d", u"br\u00efght"}}));
-    EXPECT_EQ(pairs(&Tavrix::UDLinkFrameNum, &Tavrix::UDLinkFrameDescription, &Tavrix::UDLinkFrame),
+    EXPECT_EQ(pairsOf(t, &Tavrix::UDLinkFrameNum, &Tavrix::UDLinkFrameDescription, &Tavrix::UDLinkFrame),
               (Pairs{{u"h\u00f6me", u"http://peer.example/"}}));
-    EXPECT_EQ(pairs(&Tavrix::InvolvedPeopleNum, &Tavrix::InvolvedPeopleInvolvement, &Tavrix::InvolvedPeople),
+    EXPECT_EQ(pairsOf(t, &Tavrix::InvolvedPeopleNum, &Tavrix::InvolvedPeopleInvolvement, &Tavrix::InvolvedPeople),
               (Pairs{{u"pr\u00f6ducer", u"\u00c7. Dune"}, {u"engineer", u"D. Reef"}}));
 }
 
-TEST(PeerFrames, Id3v2ToolTagReadsBack) {
+TEST_F(PeerFrames, Id3v2ToolTagReadsBack) {
     TAVRIX_REQUIRE_PEER(missingProgram({"id3v2"}));
-    ScratchDir dir;
-    const auto path = dir.write("peer.mp3", TagBuilder().audioFrames(3).bytes());
-    const auto r = runProcess({"id3v2", "--TIT2", "Tool Title", "--TPE1", "Tool Artist",
-                                        "--WOAR", "http://tool.example/", "--TXXX", "key:value", path});
-    ASSERT_EQ(r.status, 0) << r.err;
-    ControlOnDisk c;
-    ASSERT_EQ(c.read(path), 0);
-    const Tavrix& t = c.control;
+    ASSERT_NO_FATAL_FAILURE(tagAndRead({"id3v2", "--TIT2", "Tool Title", "--TPE1", "Tool Artist", "--WOAR",
+                                        "http://tool.example/", "--TXXX", "key:value"}));
     EXPECT_EQ(t.get_HaveTag(), tagID3Both);
     std::vector<std::pair<Text, Text>> texts;
     for (Integer n = 1; n <= t.TextFrameNum(); ++n) texts.emplace_back(t.TextFrameName(n), t.TextFrame(n));

@@ -132,4 +132,38 @@ VARTYPE Client::typeOf(const std::wstring& name) {
     return result.v.vt;
 }
 
+ComRef<IStream> memoryStream(const std::vector<std::uint8_t>& bytes) {
+    ComRef<IStream> stream;
+    CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
+    if (!bytes.empty()) stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    return stream;
+}
+
+std::vector<std::uint8_t> streamBytes(IStream& stream) {
+    STATSTG stat{};
+    stream.Stat(&stat, STATFLAG_NONAME);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stat.cbSize.QuadPart));
+    stream.Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    ULONG read = 0;
+    stream.Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+    return bytes;
+}
+
+std::vector<std::uint8_t> savedState(IDispatch* control) {
+    const ComRef<IStream> stream = memoryStream();
+    EXPECT_EQ(ComRef<IDispatch>::share(control).query<IPersistStreamInit>(IID_IPersistStreamInit)->Save(stream.get(),
+                                                                                                         FALSE),
+              S_OK);
+    return streamBytes(*stream.get());
+}
+
+ComRef<IStorage> memoryStorage() {
+    ComRef<ILockBytes> bytes;
+    CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
+    ComRef<IStorage> storage;
+    StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, storage.put());
+    return storage;
+}
+
 }  // namespace tavrix::test

@@ -7,6 +7,7 @@
 #include <olectl.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -188,5 +189,110 @@ public:
         return answerUserMode(id, result, userMode);
     }
 };
+
+// A sink for the control's property notifications: the changes in order.
+class NotifySink final : public TestObject<IPropertyNotifySink> {
+public:
+    std::vector<DISPID> changed;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        *object = nullptr;
+        if (answer<IPropertyNotifySink>(iid, IID_IUnknown, object) ||
+            answer<IPropertyNotifySink>(iid, IID_IPropertyNotifySink, object))
+            return S_OK;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE OnChanged(DISPID id) override {
+        changed.push_back(id);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnRequestEdit(DISPID) override { return S_OK; }
+};
+
+// A container's property bag: every write kept in order; each read takes
+// the next value written under its key. A write under failKey, when there is
+// one, fails with failure and keeps nothing.
+class MemoryBag final : public TestObject<IPropertyBag> {
+public:
+    struct Entry {
+        std::wstring key;
+        VARIANT value;
+        bool taken = false;
+    };
+    std::vector<Entry> entries;
+    std::wstring failKey;
+    HRESULT failure = S_OK;
+    int writes = 0;  // the failed ones too
+
+    ~MemoryBag() override {
+        for (Entry& e : entries) VariantClear(&e.value);
+    }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        *object = nullptr;
+        if (answer<IPropertyBag>(iid, IID_IUnknown, object) || answer<IPropertyBag>(iid, IID_IPropertyBag, object))
+            return S_OK;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE Read(LPCOLESTR key, VARIANT* value, IErrorLog*) override {
+        for (Entry& e : entries)
+            if (!e.taken && e.key == key) {
+                e.taken = true;
+                return VariantCopy(value, &e.value);
+            }
+        return E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE Write(LPCOLESTR key, VARIANT* value) override {
+        ++writes;
+        if (!failKey.empty() && key == failKey) return failure;
+        entries.push_back({key, {}, false});
+        VariantInit(&entries.back().value);
+        return VariantCopy(&entries.back().value, value);
+    }
+    void rewind() {
+        for (Entry& e : entries) e.taken = false;
+    }
+    Entry* find(const std::wstring& key) {
+        for (Entry& e : entries)
+            if (e.key == key) return &e;
+        return nullptr;
+    }
+};
+
+// The base of the tests' own container streams: each overrides what its
+// stream does; the rest answers as a stream that cannot be read, written,
+// moved in, sized or copied.
+class TestStream : public TestObject<IStream> {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        *object = nullptr;
+        if (answer<IStream>(iid, IID_IUnknown, object) || answer<IStream>(iid, IID_IStream, object) ||
+            answer<IStream>(iid, IID_ISequentialStream, object))
+            return S_OK;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE Read(void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+};
+
+// A stream in memory that holds bytes, at its start, as a container keeps
+// the control's saved form in it.
+ComRef<IStream> memoryStream(const std::vector<std::uint8_t>& bytes = {});
+// All the bytes of a stream in memory, wherever it stands.
+std::vector<std::uint8_t> streamBytes(IStream& stream);
+// The control's saved state in its stream form, as its IPersistStreamInit
+// saves it: equal bytes, equal state.
+std::vector<std::uint8_t> savedState(IDispatch* control);
+// An empty storage in memory, as a container's document holds.
+ComRef<IStorage> memoryStorage();
 
 }  // namespace tavrix::test

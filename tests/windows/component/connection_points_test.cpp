@@ -17,23 +17,6 @@
 namespace tavrix::test {
 namespace {
 
-class NoticeSink final : public TestObject<IPropertyNotifySink> {
-public:
-    std::vector<DISPID> changed;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        *object = nullptr;
-        if (answer<IPropertyNotifySink>(iid, IID_IUnknown, object) ||
-            answer<IPropertyNotifySink>(iid, IID_IPropertyNotifySink, object))
-            return S_OK;
-        return E_NOINTERFACE;
-    }
-    HRESULT STDMETHODCALLTYPE OnChanged(DISPID id) override {
-        changed.push_back(id);
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE OnRequestEdit(DISPID) override { return S_OK; }
-};
-
 class ConnectionPoints : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,14 +102,14 @@ TEST_F(ConnectionPoints, EachEventSinkHearsEachEventOnceUntilItGoes) {
 TEST_F(ConnectionPoints, EachNoticeSinkHearsEachChangeOnceUntilItGoes) {
     const ComRef<IConnectionPoint> notices = point(IID_IPropertyNotifySink);
     ASSERT_TRUE(notices);
-    std::vector<NoticeSink*> sinks = {new NoticeSink(), new NoticeSink(), new NoticeSink()};
+    std::vector<NotifySink*> sinks = {new NotifySink(), new NotifySink(), new NotifySink()};
     const std::vector<DWORD> cookies = adviseAll(*notices.get(), {sinks[0], sinks[1], sinks[2]});
 
     Client control(object);
     constexpr DISPID kFilename = 0x68030016, kArtist = 0x6803000b;
     control.putText(L"Filename", L"a.mp3");
     control.putText(L"Artist", L"x");
-    for (NoticeSink* sink : sinks) EXPECT_EQ(sink->changed, (std::vector<DISPID>{kFilename, kArtist}));
+    for (NotifySink* sink : sinks) EXPECT_EQ(sink->changed, (std::vector<DISPID>{kFilename, kArtist}));
 
     ASSERT_EQ(notices->Unadvise(cookies[0]), S_OK);
     control.putText(L"Filename", L"b.mp3");
@@ -137,7 +120,7 @@ TEST_F(ConnectionPoints, EachNoticeSinkHearsEachChangeOnceUntilItGoes) {
     EXPECT_EQ(notices->Unadvise(cookies[0]), CONNECT_E_NOCONNECTION);
     EXPECT_EQ(notices->Unadvise(unknownCookie(cookies)), CONNECT_E_NOCONNECTION);
     for (const DWORD cookie : {cookies[1], cookies[2]}) EXPECT_EQ(notices->Unadvise(cookie), S_OK);
-    for (NoticeSink* sink : sinks) sink->Release();
+    for (NotifySink* sink : sinks) sink->Release();
 }
 
 }  // namespace

@@ -50,32 +50,6 @@ std::size_t peakWorkingSet() {
     return counters.PeakWorkingSetSize;
 }
 
-ComRef<IStream> memoryStream(const Bytes& bytes) {
-    ComRef<IStream> stream;
-    CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
-    stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
-    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
-    return stream;
-}
-
-Bytes streamBytes(IStream& stream) {
-    STATSTG stat{};
-    stream.Stat(&stat, STATFLAG_NONAME);
-    Bytes bytes(static_cast<std::size_t>(stat.cbSize.QuadPart));
-    stream.Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
-    ULONG read = 0;
-    stream.Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
-    return bytes;
-}
-
-// The control's saved state in its stream form: equal bytes, equal state.
-Bytes savedState(IDispatch* control) {
-    ComRef<IStream> stream;
-    CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
-    ComRef<IDispatch>::share(control).query<IPersistStreamInit>(IID_IPersistStreamInit)->Save(stream.get(), FALSE);
-    return streamBytes(*stream.get());
-}
-
 // The description of the thread's error object, which a failed call set.
 std::wstring errorDescription() {
     ComRef<IErrorInfo> info;
@@ -109,17 +83,10 @@ Bytes le32(std::uint32_t v) { return {static_cast<std::uint8_t>(v), static_cast<
 
 // A container's stream that cannot tell its size and hands out a few bytes a
 // read, or fails after its first bytes.
-class SlowStream final : public TestObject<IStream> {
+class SlowStream final : public TestStream {
 public:
     SlowStream(Bytes bytes, ULONG mostPerRead, bool failAfterHeader = false)
         : bytes_(std::move(bytes)), mostPerRead_(mostPerRead), fail_(failAfterHeader) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        *object = nullptr;
-        if (answer<IStream>(iid, IID_IUnknown, object) || answer<IStream>(iid, IID_IStream, object) ||
-            answer<IStream>(iid, IID_ISequentialStream, object))
-            return S_OK;
-        return E_NOINTERFACE;
-    }
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
         if (fail_ && position_ >= 12) return STG_E_READFAULT;
         const ULONG n = std::min<ULONG>({size, mostPerRead_, static_cast<ULONG>(bytes_.size() - position_)});
@@ -128,18 +95,6 @@ public:
         if (read) *read = n;
         return n < size ? S_FALSE : S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
-    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
     Bytes bytes_;
@@ -150,10 +105,7 @@ private:
 
 // A storage in memory whose "Contents" holds bytes.
 ComRef<IStorage> storageHolding(const Bytes& contents) {
-    ComRef<ILockBytes> bytes;
-    CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
-    ComRef<IStorage> storage;
-    StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, storage.put());
+    const ComRef<IStorage> storage = memoryStorage();
     ComRef<IStream> stream;
     storage->CreateStream(L"Contents", STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
     stream->Write(contents.data(), static_cast<ULONG>(contents.size()), nullptr);
@@ -471,16 +423,6 @@ struct HostilePicture {
     Bytes picture;
     Loads loads;
 };
-
-Bytes changed(Bytes bytes, const std::function<void(Bytes&)>& change) {
-    change(bytes);
-    return bytes;
-}
-
-Bytes cut(Bytes bytes, std::size_t length) {
-    bytes.resize(std::min(length, bytes.size()));
-    return bytes;
-}
 
 // PNG: the header chunk's width at 16 and height at 20, its bit depth at 24
 // and colour type at 25; the image data chunk from 33 on, its data at 41.

@@ -47,67 +47,6 @@ public:
     }
 };
 
-class NotifySink final : public TestObject<IPropertyNotifySink> {
-public:
-    std::vector<DISPID> changed;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        *object = nullptr;
-        if (answer<IPropertyNotifySink>(iid, IID_IUnknown, object) ||
-            answer<IPropertyNotifySink>(iid, IID_IPropertyNotifySink, object))
-            return S_OK;
-        return E_NOINTERFACE;
-    }
-    HRESULT STDMETHODCALLTYPE OnChanged(DISPID id) override {
-        changed.push_back(id);
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE OnRequestEdit(DISPID) override { return S_OK; }
-};
-
-// A container's property bag: every write kept in order; each read takes
-// the next value written under its key.
-class MemoryBag final : public TestObject<IPropertyBag> {
-public:
-    struct Entry {
-        std::wstring key;
-        VARIANT value;
-        bool taken = false;
-    };
-    std::vector<Entry> entries;
-    ~MemoryBag() override {
-        for (Entry& e : entries) VariantClear(&e.value);
-    }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        *object = nullptr;
-        if (answer<IPropertyBag>(iid, IID_IUnknown, object) || answer<IPropertyBag>(iid, IID_IPropertyBag, object))
-            return S_OK;
-        return E_NOINTERFACE;
-    }
-    HRESULT STDMETHODCALLTYPE Read(LPCOLESTR key, VARIANT* value, IErrorLog*) override {
-        for (Entry& e : entries)
-            if (!e.taken && e.key == key) {
-                e.taken = true;
-                return VariantCopy(value, &e.value);
-            }
-        return E_INVALIDARG;
-    }
-    HRESULT STDMETHODCALLTYPE Write(LPCOLESTR key, VARIANT* value) override {
-        Entry e{key, {}, false};
-        VariantInit(&e.value);
-        VariantCopy(&e.value, value);
-        entries.push_back(e);
-        return S_OK;
-    }
-    void rewind() {
-        for (Entry& e : entries) e.taken = false;
-    }
-    Entry* find(const std::wstring& key) {
-        for (Entry& e : entries)
-            if (e.key == key) return &e;
-        return nullptr;
-    }
-};
-
 class ComponentObject : public ::testing::Test {
 protected:
     void SetUp() override {

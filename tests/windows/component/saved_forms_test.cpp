@@ -27,82 +27,6 @@ std::string narrowName(const wchar_t* name) {
     return std::string(wide.begin(), wide.end());
 }
 
-// A container's property bag: writes kept in order, each read takes the next
-// value of its key. Writes under failKey fail with failure.
-class Bag final : public TestObject<IPropertyBag> {
-public:
-    std::wstring failKey;
-    HRESULT failure = S_OK;
-    int writes = 0;
-
-    ~Bag() override {
-        for (Entry& e : entries_) VariantClear(&e.value);
-    }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        *object = nullptr;
-        if (answer<IPropertyBag>(iid, IID_IUnknown, object) || answer<IPropertyBag>(iid, IID_IPropertyBag, object))
-            return S_OK;
-        return E_NOINTERFACE;
-    }
-    HRESULT STDMETHODCALLTYPE Read(LPCOLESTR key, VARIANT* value, IErrorLog*) override {
-        for (Entry& e : entries_)
-            if (!e.taken && e.key == key) {
-                e.taken = true;
-                return VariantCopy(value, &e.value);
-            }
-        return E_INVALIDARG;
-    }
-    HRESULT STDMETHODCALLTYPE Write(LPCOLESTR key, VARIANT* value) override {
-        ++writes;
-        if (key == failKey) return failure;
-        entries_.push_back({key, {}, false});
-        VariantInit(&entries_.back().value);
-        return VariantCopy(&entries_.back().value, value);
-    }
-
-private:
-    struct Entry {
-        std::wstring key;
-        VARIANT value;
-        bool taken;
-    };
-    std::vector<Entry> entries_;
-};
-
-// The bytes of an HGLOBAL stream, from its start.
-Bytes bytesOf(IStream& stream) {
-    STATSTG stat{};
-    stream.Stat(&stat, STATFLAG_NONAME);
-    Bytes bytes(static_cast<std::size_t>(stat.cbSize.QuadPart));
-    stream.Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
-    ULONG read = 0;
-    stream.Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
-    return bytes;
-}
-
-ComRef<IStream> memoryStream() {
-    ComRef<IStream> stream;
-    CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
-    return stream;
-}
-
-// The control's stream form, as its IPersistStreamInit writes it.
-Bytes streamFormOf(IDispatch* control) {
-    const ComRef<IStream> stream = memoryStream();
-    EXPECT_EQ(ComRef<IDispatch>::share(control).query<IPersistStreamInit>(IID_IPersistStreamInit)->Save(stream.get(),
-                                                                                                         FALSE),
-              S_OK);
-    return bytesOf(*stream.get());
-}
-
-ComRef<IStorage> memoryStorage() {
-    ComRef<ILockBytes> bytes;
-    CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
-    ComRef<IStorage> storage;
-    StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, storage.put());
-    return storage;
-}
-
 class SavedForms : public ::testing::Test {
 protected:
     void SetUp() override { CoInitialize(nullptr); }
@@ -120,7 +44,7 @@ struct Form {
 const Form kForms[] = {
     {"property bag",
      [](IDispatch* saved, IDispatch* loaded) {
-         auto* bag = new Bag();
+         auto* bag = new MemoryBag();
          HRESULT hr = ComRef<IDispatch>::share(saved).query<IPersistPropertyBag>(IID_IPersistPropertyBag)->Save(
              bag, TRUE, TRUE);
          if (SUCCEEDED(hr))
@@ -179,14 +103,14 @@ TEST_F(SavedForms, ABagThatRefusesAKeyFailsTheSaveWithItsErrorAndTheControlStays
         const ComRef<IPersistStreamInit> state = object.query<IPersistStreamInit>(IID_IPersistStreamInit);
         ASSERT_EQ(state->IsDirty(), S_OK);
 
-        auto* refusing = new Bag();
+        auto* refusing = new MemoryBag();
         refusing->failKey = key;
         refusing->failure = STG_E_MEDIUMFULL;
         EXPECT_EQ(persist->Save(refusing, TRUE, TRUE), STG_E_MEDIUMFULL) << "refused " << narrowName(key);
         EXPECT_EQ(state->IsDirty(), S_OK) << "refused " << narrowName(key) << ": nothing was saved";
         refusing->Release();
 
-        auto* accepting = new Bag();
+        auto* accepting = new MemoryBag();
         EXPECT_EQ(persist->Save(accepting, TRUE, TRUE), S_OK);
         EXPECT_EQ(accepting->writes, 24);
         EXPECT_EQ(state->IsDirty(), S_FALSE);
@@ -195,31 +119,12 @@ TEST_F(SavedForms, ABagThatRefusesAKeyFailsTheSaveWithItsErrorAndTheControlStays
 }
 
 // A container's stream that refuses every write.
-class FullStream final : public TestObject<IStream> {
+class FullStream final : public TestStream {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        *object = nullptr;
-        if (answer<IStream>(iid, IID_IUnknown, object) || answer<IStream>(iid, IID_IStream, object) ||
-            answer<IStream>(iid, IID_ISequentialStream, object))
-            return S_OK;
-        return E_NOINTERFACE;
-    }
-    HRESULT STDMETHODCALLTYPE Read(void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
     HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG* written) override {
         if (written) *written = 0;
         return STG_E_MEDIUMFULL;
     }
-    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 };
 
 TEST_F(SavedForms, AStreamThatRefusesTheWriteFailsTheSaveWithItsErrorAndTheControlStaysChanged) {
@@ -238,18 +143,11 @@ TEST_F(SavedForms, AStreamThatRefusesTheWriteFailsTheSaveWithItsErrorAndTheContr
 // A stream over bytes that reads at most mostPerRead bytes a call, and
 // reports reported(asked, given) of them; it cannot tell its size unless
 // sized.
-class TellingStream final : public TestObject<IStream> {
+class TellingStream final : public TestStream {
 public:
     using Report = ULONG (*)(ULONG asked, ULONG given);
     TellingStream(Bytes bytes, ULONG mostPerRead, Report reported, bool sized)
         : bytes_(std::move(bytes)), mostPerRead_(mostPerRead), reported_(reported), sized_(sized) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        *object = nullptr;
-        if (answer<IStream>(iid, IID_IUnknown, object) || answer<IStream>(iid, IID_IStream, object) ||
-            answer<IStream>(iid, IID_ISequentialStream, object))
-            return S_OK;
-        return E_NOINTERFACE;
-    }
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
         const ULONG n = std::min<ULONG>({size, mostPerRead_, static_cast<ULONG>(bytes_.size() - position_)});
         std::memcpy(buffer, bytes_.data() + position_, n);
@@ -257,27 +155,17 @@ public:
         if (read) *read = reported_(size, n);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
         if (!sized_ || origin != STREAM_SEEK_CUR || move.QuadPart != 0) return E_NOTIMPL;
         if (position) position->QuadPart = position_;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
         if (!sized_) return E_NOTIMPL;
         *stat = STATSTG{};
         stat->cbSize.QuadPart = bytes_.size();
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
     Bytes bytes_;
@@ -304,7 +192,7 @@ ComRef<IPictureDisp> bitmapPicture(int width, int height) {
 // the chunks (64 KiB) that a stream of unknown size is read in.
 ComRef<IDispatch> controlWithALargeForm() {
     ComRef<IDispatch> object = newControl();
-    auto* bag = new Bag();
+    auto* bag = new MemoryBag();
     for (const wchar_t* key : {L"Picture", L"Picture"}) {
         VARIANT picture;
         picture.vt = VT_DISPATCH;
@@ -322,7 +210,7 @@ ComRef<IDispatch> controlWithALargeForm() {
 }
 
 TEST_F(SavedForms, AStreamThatMisreportsItsReadsLoadsWhatItGaveOrIsRefused) {
-    const Bytes form = streamFormOf(controlWithALargeForm().get());
+    const Bytes form = savedState(controlWithALargeForm().get());
     ASSERT_GT(form.size(), 2u * 64 * 1024) << "a form of more than two chunks";
     const Bytes cut(form.begin(), form.end() - 5000);
     // The same form with two more values at its end, each all zero bytes (an
@@ -379,7 +267,7 @@ TEST_F(SavedForms, AStreamThatMisreportsItsReadsLoadsWhatItGaveOrIsRefused) {
             stream->Release();
             if (hr == S_OK) {
                 EXPECT_TRUE(c.mayLoad) << what << ": loaded what the stream never gave";
-                EXPECT_EQ(streamFormOf(loaded.get()), form) << what << ": loaded as saved, byte for byte";
+                EXPECT_EQ(savedState(loaded.get()), form) << what << ": loaded as saved, byte for byte";
             } else {
                 EXPECT_EQ(hr, kInvalidFileFormat) << what;
                 EXPECT_EQ(control.getText(L"Artist"), L"before") << what << ": a refused form changes nothing";
